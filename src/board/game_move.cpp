@@ -1,0 +1,127 @@
+// A game ply: the board, the halfmove clock, the move text for the book and the snapshot for
+// repetition detection. Nothing is saved for taking the move back.
+#include "board/game_move.h"
+
+#include <cstring>
+
+#include "board/notation.h"
+#include "board/position.h"
+
+namespace tarvik {
+
+namespace {
+
+int castle_kind(const Move& move) {
+    if (move.castle != NO_CASTLE)
+        return move.castle;
+    if (move.from == 30 && board[30] == W_KING) {
+        if (move.to == 32)
+            return CASTLE_WHITE_SHORT;
+        if (move.to == 28)
+            return CASTLE_WHITE_LONG;
+    }
+    if (move.from == 114 && board[114] == B_KING) {
+        if (move.to == 116)
+            return CASTLE_BLACK_SHORT;
+        if (move.to == 112)
+            return CASTLE_BLACK_LONG;
+    }
+    return NO_CASTLE;
+}
+
+Piece promoted_piece(int promotion) {
+    switch (promotion) {
+    case 'Q':
+        return W_QUEEN;
+    case 'R':
+        return W_ROOK;
+    case 'N':
+        return W_KNIGHT;
+    case 'B':
+        return W_BISHOP;
+    case 'q':
+        return B_QUEEN;
+    case 'r':
+        return B_ROOK;
+    case 'n':
+        return B_KNIGHT;
+    case 'b':
+        return B_BISHOP;
+    default:
+        return static_cast<Piece>(promotion);
+    }
+}
+
+void record_move_text(const Move& move) {
+    char text[MOVE_TEXT_LENGTH];
+    format_move(move, text);
+    if (game_move_count == 0)
+        move_history_text[0] = 0;
+    std::size_t used = std::strlen(move_history_text);
+    if (used + std::strlen(text) < MOVE_TEXT_SIZE)
+        std::strcpy(move_history_text + used, text);
+}
+
+void store_snapshot() {
+    if (position_count < MAX_GAME_POSITIONS)
+        std::memcpy(position_history[position_count++], board, sizeof board);
+}
+
+void shift(Square from, Square to, Piece piece) {
+    board[to] = piece;
+    board[from] = EMPTY;
+    ++touch_count[to];
+    ++touch_count[from];
+}
+
+} // namespace
+
+void play_game_move(const Move& move) {
+    const Square from = move.from, to = move.to;
+    clear_ghost();
+    const Piece piece = board[from];
+
+    if (piece == W_PAWN || piece == B_PAWN || square_slot[to] != 0)
+        halfmove_clock = 0;
+    else
+        ++halfmove_clock;
+
+    if (game_move_count < BOOK_PLIES)
+        record_move_text(move);
+    ++game_move_count;
+
+    if (int kind = castle_kind(move); kind != NO_CASTLE) {
+        static constexpr Square ROOK_FROM[5] = {0, 33, 26, 117, 110};
+        static constexpr Square ROOK_TO[5] = {0, 31, 29, 115, 113};
+        const bool white = kind <= CASTLE_WHITE_LONG;
+        shift(from, to, piece);
+        shift(ROOK_FROM[kind], ROOK_TO[kind], white ? W_ROOK : B_ROOK);
+        (white ? white_castled : black_castled) = 1;
+        (white ? white_king_square : black_king_square) = to;
+    } else if (move.en_passant) {
+        const Square victim = side_to_move == WHITE ? to - 12 : to + 12;
+        shift(from, to, piece);
+        board[victim] = EMPTY;
+        ++touch_count[victim];
+    } else if ((piece == W_PAWN && rank_of(from) == 1 && to == from + 24) ||
+               (piece == B_PAWN && rank_of(from) == 6 && to == from - 24)) {
+        shift(from, to, piece);
+        store_snapshot();
+        ghost_square = piece == W_PAWN ? from + 12 : from - 12;
+        board[ghost_square] = piece == W_PAWN ? W_GHOST : B_GHOST;
+        rebuild_piece_list();
+        return;
+    } else if (move.promotion != 0) {
+        shift(from, to, promoted_piece(move.promotion));
+    } else {
+        if (piece == W_KING)
+            white_king_square = to;
+        else if (piece == B_KING)
+            black_king_square = to;
+        shift(from, to, piece);
+    }
+    rebuild_piece_list();
+    store_snapshot();
+}
+
+} // namespace tarvik

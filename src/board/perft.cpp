@@ -1,0 +1,28 @@
+// Perft: the plain recursive count, every move made, tested and taken back.
+#include "board/perft.h"
+
+#include "board/attacks.h"
+#include "board/make_unmake.h"
+#include "board/movegen.h"
+
+namespace tarvik {
+
+std::uint64_t perft(int depth) {
+    if (depth <= 0)
+        return 1;
+    MoveList list;
+    generate_moves(list);
+    std::uint64_t leaves = 0;
+    for (int i = 0; i < list.count; ++i) {
+        Move& move = list.moves[i];
+        make_move(move);
+        ++ply;
+        if (move_is_legal(move))
+            leaves += depth == 1 ? 1 : perft(depth - 1);
+        --ply;
+        unmake_move(move);
+    }
+    return leaves;
+}
+
+} // namespace tarvik

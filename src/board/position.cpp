@@ -1,0 +1,111 @@
+// The global position and game record, the initial position and the piece-list rebuild.
+#include "board/position.h"
+
+#include <cstring>
+
+namespace tarvik {
+
+Piece board[BOARD_CELLS];
+std::uint8_t piece_squares[MAX_PIECES + 1];
+int piece_count;
+std::uint8_t square_slot[BOARD_CELLS];
+int touch_count[BOARD_CELLS];
+int side_to_move = WHITE;
+Square white_king_square = 30;
+Square black_king_square = 114;
+std::uint8_t white_castled;
+std::uint8_t black_castled;
+int halfmove_clock;
+int halfmove_save[MAX_PLY];
+int ply;
+Square ghost_square;
+
+int game_move_count;
+char move_history_text[MOVE_TEXT_SIZE];
+Snapshot position_history[MAX_GAME_POSITIONS];
+int position_count;
+
+long nodes;
+int iteration_depth;
+int game_result;
+
+namespace {
+
+constexpr Piece WHITE_BACK_RANK[8] = {W_ROOK, W_KNIGHT, W_BISHOP, W_QUEEN,
+                                      W_KING, W_BISHOP, W_KNIGHT, W_ROOK};
+constexpr Piece BLACK_BACK_RANK[8] = {B_ROOK, B_KNIGHT, B_BISHOP, B_QUEEN,
+                                      B_KING, B_BISHOP, B_KNIGHT, B_ROOK};
+
+} // namespace
+
+void clear_board() {
+    for (int rank = 0; rank < 8; ++rank)
+        for (int file = 0; file < 8; ++file)
+            board[make_square(file, rank)] = EMPTY;
+}
+
+void set_initial_position(bool with_book) {
+    std::memset(board, OFF_BOARD, sizeof board);
+    clear_board();
+    for (int file = 0; file < 8; ++file) {
+        board[make_square(file, 0)] = WHITE_BACK_RANK[file];
+        board[make_square(file, 1)] = W_PAWN;
+        board[make_square(file, 6)] = B_PAWN;
+        board[make_square(file, 7)] = BLACK_BACK_RANK[file];
+    }
+    std::memset(touch_count, 0, sizeof touch_count);
+    rebuild_piece_list();
+    side_to_move = WHITE;
+    game_move_count = with_book ? 0 : NO_BOOK_MOVE_COUNT;
+    std::memset(position_history, 0, sizeof position_history);
+    halfmove_clock = 0;
+    position_count = 0;
+    game_result = 0;
+    white_castled = 0;
+    black_castled = 0;
+    white_king_square = 30;
+    black_king_square = 114;
+    ghost_square = 0;
+}
+
+void rebuild_piece_list() {
+    piece_count = 0;
+    piece_squares[0] = 0;
+    for (Square sq = A1; sq <= H8; ++sq) {
+        if (is_piece(board[sq]) && piece_count < MAX_PIECES) {
+            ++piece_count;
+            square_slot[sq] = static_cast<std::uint8_t>(piece_count);
+            piece_squares[piece_count] = static_cast<std::uint8_t>(sq);
+        } else {
+            square_slot[sq] = 0;
+        }
+    }
+}
+
+bool position_is_consistent() {
+    int listed = 0;
+    for (int i = 1; i <= piece_count; ++i) {
+        Square sq = piece_squares[i];
+        if (sq == 0)
+            continue;
+        if (!is_piece(board[sq]) || square_slot[sq] != i)
+            return false;
+        ++listed;
+    }
+    int on_board = 0;
+    for (Square sq = 0; sq < BOARD_CELLS; ++sq) {
+        int row = sq / 12, column = sq % 12;
+        bool inside = row >= 2 && row <= 9 && column >= 2 && column <= 9;
+        if (inside == (board[sq] == OFF_BOARD))
+            return false;
+        if (is_piece(board[sq])) {
+            ++on_board;
+            if (square_slot[sq] == 0 || piece_squares[square_slot[sq]] != sq)
+                return false;
+        }
+    }
+    return listed == on_board && board[white_king_square] == W_KING &&
+           board[black_king_square] == B_KING;
+}
+
+} // namespace tarvik

@@ -1,0 +1,177 @@
+// Set-up positions. A set-up has no history, so every square counts as touched except the
+// king and rook squares of the castling rights a FEN record grants.
+#include "board/setup.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/notation.h"
+#include "board/position.h"
+
+namespace tarvik {
+
+namespace {
+
+Square find_piece(Piece piece, Square fallback) {
+    for (Square sq = A1; sq <= H8; ++sq)
+        if (board[sq] == piece)
+            return sq;
+    return fallback;
+}
+
+int count_on_board(bool (*wanted)(Piece)) {
+    int count = 0;
+    for (Square sq = A1; sq <= H8; ++sq)
+        if (wanted(board[sq]))
+            ++count;
+    return count;
+}
+
+Piece piece_from_fen_letter(char letter) {
+    static constexpr char LETTERS[] = "PpNnKkRrQqBb";
+    const char* at = std::strchr(LETTERS, letter);
+    return at == nullptr || letter == 0 ? Piece{EMPTY} : static_cast<Piece>(at - LETTERS + 1);
+}
+
+bool read_placement(const char* placement, Piece* cells) {
+    int rank = 7, file = 0;
+    for (const char* c = placement; *c != 0; ++c) {
+        if (*c == '/') {
+            if (file != 8 || rank == 0)
+                return false;
+            --rank;
+            file = 0;
+        } else if (*c >= '1' && *c <= '8') {
+            file += *c - '0';
+            if (file > 8)
+                return false;
+        } else {
+            Piece piece = piece_from_fen_letter(*c);
+            if (piece == EMPTY || file > 7)
+                return false;
+            cells[make_square(file++, rank)] = piece;
+        }
+    }
+    return rank == 0 && file == 8;
+}
+
+// Castling rights: the king and rook squares of each granted right keep a zero count.
+bool read_castling(const char* rights) {
+    if (std::strcmp(rights, "-") == 0)
+        return true;
+    struct Right {
+        char letter;
+        Square king, rook;
+        Piece king_piece, rook_piece;
+    };
+    static constexpr Right RIGHTS[4] = {{'K', 30, 33, W_KING, W_ROOK},
+                                        {'Q', 30, 26, W_KING, W_ROOK},
+                                        {'k', 114, 117, B_KING, B_ROOK},
+                                        {'q', 114, 110, B_KING, B_ROOK}};
+    for (const char* c = rights; *c != 0; ++c) {
+        const Right* right = nullptr;
+        for (const Right& r : RIGHTS)
+            if (r.letter == *c)
+                right = &r;
+        if (right == nullptr)
+            return false;
+        // A right whose king or rook is not at home cannot be used; it is dropped.
+        if (board[right->king] == right->king_piece && board[right->rook] == right->rook_piece)
+            touch_count[right->king] = touch_count[right->rook] = 0;
+    }
+    return true;
+}
+
+// The en-passant square is kept only when a pawn really just stepped over it.
+void place_ghost(const char* square) {
+    if (std::strlen(square) != 2 || square[0] < 'a' || square[0] > 'h')
+        return;
+    const Square sq = square_from_text(square[0], square[1]);
+    if (side_to_move == WHITE && square[1] == '6' && board[sq] == EMPTY &&
+        board[sq - 12] == B_PAWN && board[sq + 12] == EMPTY) {
+        board[sq] = B_GHOST;
+        ghost_square = sq;
+    } else if (side_to_move == BLACK && square[1] == '3' && board[sq] == EMPTY &&
+               board[sq + 12] == W_PAWN && board[sq - 12] == EMPTY) {
+        board[sq] = W_GHOST;
+        ghost_square = sq;
+    }
+}
+
+} // namespace
+
+void finish_setup() {
+    rebuild_piece_list();
+    std::memset(touch_count, 1, sizeof touch_count);
+    white_king_square = find_piece(W_KING, 30);
+    black_king_square = find_piece(B_KING, 114);
+}
+
+bool setup_is_playable() {
+    return count_on_board([](Piece p) { return p == W_KING; }) == 1 &&
+           count_on_board([](Piece p) { return p == B_KING; }) == 1 &&
+           count_on_board([](Piece p) { return is_piece(p); }) <= MAX_PIECES;
+}
+
+bool set_position_from_fen(const char* fen) {
+    char placement[128], side[8], castling[16], en_passant[8];
+    int halfmoves = 0;
+    int fields = std::sscanf(fen, "%127s %7s %15s %7s %6d", placement, side, castling, en_passant,
+                             &halfmoves);
+    if (fields < 2 || (std::strcmp(side, "w") != 0 && std::strcmp(side, "b") != 0))
+        return false;
+    if (fields < 3)
+        std::strcpy(castling, "-");
+    if (fields < 4)
+        std::strcpy(en_passant, "-");
+    if (fields < 5 || halfmoves < 0)
+        halfmoves = 0;
+
+    Piece cells[BOARD_CELLS];
+    std::memset(cells, OFF_BOARD, sizeof cells);
+    for (int rank = 0; rank < 8; ++rank)
+        for (int file = 0; file < 8; ++file)
+            cells[make_square(file, rank)] = EMPTY;
+    if (!read_placement(placement, cells))
+        return false;
+
+    // Try the new board; put the old one back if it cannot be played.
+    Piece saved_board[BOARD_CELLS];
+    int saved_touch[BOARD_CELLS];
+    std::memcpy(saved_board, board, sizeof board);
+    std::memcpy(saved_touch, touch_count, sizeof touch_count);
+    const int saved_side = side_to_move;
+    const Square saved_kings[2] = {white_king_square, black_king_square};
+
+    std::memcpy(board, cells, sizeof board);
+    side_to_move = side[0] == 'w' ? WHITE : BLACK;
+    bool playable = setup_is_playable();
+    if (playable) {
+        finish_setup();
+        playable = read_castling(castling);
+        // The side that has just moved may not be left in check.
+        side_to_move ^= 1;
+        playable = playable && !in_check();
+        side_to_move ^= 1;
+    }
+    if (!playable) {
+        std::memcpy(board, saved_board, sizeof board);
+        std::memcpy(touch_count, saved_touch, sizeof touch_count);
+        side_to_move = saved_side;
+        white_king_square = saved_kings[0];
+        black_king_square = saved_kings[1];
+        rebuild_piece_list();
+        return false;
+    }
+    ghost_square = 0;
+    place_ghost(en_passant);
+    halfmove_clock = halfmoves;
+    game_move_count = NO_BOOK_MOVE_COUNT;
+    position_count = 0;
+    white_castled = black_castled = 0;
+    game_result = 0;
+    return true;
+}
+
+} // namespace tarvik

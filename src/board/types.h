@@ -1,0 +1,83 @@
+// The vocabulary of the whole engine: squares, piece codes, moves and move lists.
+#pragma once
+
+#include <cstdint>
+
+namespace tarvik {
+
+// A square is an index 0..143 into the 12 x 12 mailbox; a1 = 26, h8 = 117.
+using Square = int;
+// A piece code as held in a board cell.
+using Piece = std::int8_t;
+
+constexpr int BOARD_CELLS = 144;
+constexpr Square A1 = 26;
+constexpr Square H8 = 117;
+
+enum : Piece {
+    OFF_BOARD = 0,
+    W_PAWN = 1,
+    B_PAWN = 2,
+    W_KNIGHT = 3,
+    B_KNIGHT = 4,
+    W_KING = 5,
+    B_KING = 6,
+    W_ROOK = 7,
+    B_ROOK = 8,
+    W_QUEEN = 9,
+    B_QUEEN = 10,
+    W_BISHOP = 11,
+    B_BISHOP = 12,
+    EMPTY = 13,
+    W_GHOST = 15,
+    B_GHOST = 16,
+};
+
+// Sides as side_to_move holds them.
+constexpr int WHITE = 1;
+constexpr int BLACK = 0;
+
+// Castle kinds, as held in Move::castle.
+enum : int {
+    NO_CASTLE = 0,
+    CASTLE_WHITE_SHORT = 1,
+    CASTLE_WHITE_LONG = 2,
+    CASTLE_BLACK_SHORT = 3,
+    CASTLE_BLACK_LONG = 4,
+};
+
+inline bool is_piece(int code) { return code >= W_PAWN && code <= B_BISHOP; }
+inline bool is_ghost(int code) { return code == W_GHOST || code == B_GHOST; }
+inline int file_of(Square sq) { return (sq - A1) % 12; }
+inline int rank_of(Square sq) { return (sq - A1) / 12; }
+inline Square make_square(int file, int rank) { return A1 + file + 12 * rank; }
+
+// One move. A from-square of 0 means "no move". `promotion` holds a piece code for generated
+// moves and the promotion letter for moves parsed from the interface.
+struct alignas(8) Move {
+    std::uint8_t from;
+    std::uint8_t to;
+    Piece captured;              // cell content of `to` when the move was generated
+    std::uint8_t en_passant;     // 1 for an en-passant capture
+    std::uint8_t promotion;      // 0, a piece code, or a promotion letter
+    std::uint8_t castle;         // 0 or a castle kind
+    std::uint8_t captured_slot;  // piece-list entry removed by make_move, 0 when none
+};
+
+constexpr Move NO_MOVE{};
+
+// Two moves match when from, to and promotion agree (killers, principal variation).
+inline bool same_move(const Move& a, const Move& b) {
+    return a.from == b.from && a.to == b.to && a.promotion == b.promotion;
+}
+
+// Room for the largest possible pseudo-legal list: with at most 16 pieces a side, 15 queens of
+// 27 targets each and a king with 8 steps and 2 castlings make 415.
+constexpr int MAX_MOVES = 512;
+
+struct MoveList {
+    Move moves[MAX_MOVES];
+    int count = 0;
+};
+
+} // namespace tarvik

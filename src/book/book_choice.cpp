@@ -1,0 +1,61 @@
+// Choosing a book move: every matching line votes for its next move, and the draw is weighted
+// by those votes.
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/make_unmake.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "book/book.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr int MOVE_CHARS = 4;
+
+Move fixed_first_move(int r) {
+    static constexpr std::uint8_t FROM[4] = {42, 41, 40, 32}; // e2 d2 c2 g1
+    static constexpr std::uint8_t TO[4] = {66, 65, 64, 55};   // e4 d4 c4 f3
+    Move move = NO_MOVE;
+    move.from = FROM[r % 4];
+    move.to = TO[r % 4];
+    move.captured = EMPTY;
+    return move;
+}
+
+} // namespace
+
+Move choose_book_move() {
+    MoveList list;
+    generate_moves(list);
+    if (game_move_count == 0)
+        return fixed_first_move(book_random());
+
+    static Move candidates[MAX_BOOK_LINES];
+    int count = 0;
+    const std::size_t played = static_cast<std::size_t>(MOVE_CHARS) * game_move_count;
+    for (int line = 0; line < book_line_count; ++line) {
+        const char* text = book_lines[line];
+        if (std::strlen(text) < played || std::strncmp(text, move_history_text, played) != 0)
+            continue;
+        char next[MOVE_CHARS + 1] = {};
+        std::strncpy(next, text + played, MOVE_CHARS);
+        for (int i = 0; i < list.count; ++i) {
+            char move_text[MOVE_TEXT_LENGTH];
+            format_move(list.moves[i], move_text);
+            if (std::strcmp(move_text, next) != 0)
+                continue;
+            make_move(list.moves[i]);
+            if (move_is_legal(list.moves[i]))
+                candidates[count++] = list.moves[i];
+            unmake_move(list.moves[i]);
+        }
+    }
+    if (count == 0)
+        return NO_MOVE;
+    return candidates[book_random() % count];
+}
+
+} // namespace tarvik

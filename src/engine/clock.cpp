@@ -1,0 +1,84 @@
+// Time control: the clocks, the "level" parameters and the allocation rule.
+#include "engine/clock.h"
+
+#include <cstdio>
+
+#include "engine/commands.h"
+
+namespace tarvik {
+
+double engine_clock = 300.0;
+double opponent_clock = 300.0;
+long moves_per_control;
+double base_minutes;
+double increment;
+double time_bank;
+double move_time_left;
+double fixed_move_seconds;
+int search_depth_limit;
+
+namespace {
+
+constexpr double NEW_GAME_CLOCK_SECONDS = 300.0;
+constexpr double BANK_SPEND_FRACTION = 0.6666666666666666;
+constexpr double SAFETY_SECONDS = 1.0;     // kept back from every conventional allotment
+constexpr double LAST_MINUTE_SECONDS = 60; // at or below it every move gets one second
+
+} // namespace
+
+void reset_clocks() {
+    moves_per_control = 0;
+    engine_clock = NEW_GAME_CLOCK_SECONDS;
+    opponent_clock = NEW_GAME_CLOCK_SECONDS;
+    increment = 0.0;
+    time_bank = 0.0;
+}
+
+double allocate_time() {
+    if (fixed_move_seconds > 0)
+        return fixed_move_seconds;
+    if (moves_per_control != 0) {
+        double allotment = base_minutes / static_cast<double>(moves_per_control) * 60 -
+                           SAFETY_SECONDS;
+        if (time_bank >= 1.0) {
+            double spend = time_bank * BANK_SPEND_FRACTION;
+            allotment += spend;
+            time_bank -= spend;
+        }
+        return allotment;
+    }
+    double behind = opponent_clock - engine_clock;
+    double divisor = 30;
+    if (xboard_mode && behind > 0.1 * opponent_clock)
+        divisor = 40;
+    else if (xboard_mode && behind > 0.05 * opponent_clock)
+        divisor = 35;
+    double allotment = 1.0;
+    double rest = engine_clock - 1.0 - increment;
+    if (engine_clock > LAST_MINUTE_SECONDS) {
+        allotment = engine_clock / divisor;
+        rest = engine_clock - allotment - increment;
+    }
+    if (rest > 1.0 && increment != 0.0)
+        allotment += increment;
+    return allotment;
+}
+
+void set_level(const char* arguments) {
+    long moves = moves_per_control, minutes = 0, seconds = 0;
+    int used = 0;
+    int fields = std::sscanf(arguments, "%ld %ld%n", &moves, &minutes, &used);
+    if (fields >= 1)
+        moves_per_control = moves;
+    if (fields == 2) {
+        const char* rest = arguments + used;
+        int more = 0;
+        if (std::sscanf(rest, ":%ld%n", &seconds, &more) == 1)
+            rest += more;
+        base_minutes = static_cast<double>(minutes) + static_cast<double>(seconds) / 60.0;
+        std::sscanf(rest, "%lf", &increment);
+    }
+    engine_clock = opponent_clock = base_minutes * 60.0;
+}
+
+} // namespace tarvik

@@ -1,0 +1,27 @@
+// Both players' clocks, the time-control parameters and the allotment of time to one search.
+#pragma once
+
+namespace tarvik {
+
+// --- Clock state (seconds unless named otherwise) ---
+extern double engine_clock;      // engine's time left; "time", "level", the charge after a search
+extern double opponent_clock;    // opponent's time left; "otim", "level"
+extern long moves_per_control;   // moves per control; 0 = the whole game on the base time
+extern double base_minutes;      // base time of the control in minutes ("level"; 2:30 is 2.5)
+extern double increment;         // seconds added to the engine's clock after each search
+extern double time_bank;         // seconds saved (or overspent) on earlier searches
+extern double move_time_left;    // seconds the current iteration may still take
+extern double fixed_move_seconds;// "st": seconds for every move, 0 when not set
+extern int search_depth_limit;   // "sd": deepest iteration, 0 when not set
+
+// --- Operations ---
+// Clock state of a new game: 300 s each, no control, no increment, empty bank; base_minutes
+// and the "sd"/"st" limits stay.
+void reset_clocks();
+// Seconds the next search may take; under a conventional control it may spend from time_bank.
+double allocate_time();
+// "level MOVES BASE INC" arguments: reads what it can (BASE as minutes or minutes:seconds) into
+// the control and sets both clocks from the base.
+void set_level(const char* arguments);
+
+} // namespace tarvik

@@ -1,0 +1,16 @@
+// Developer commands: perft, divide, the evaluation term by term, and the bench.
+#pragma once
+
+namespace tarvik {
+
+// Prints the perft count of the current position to `depth` (with divide, the count below each
+// root move first), the time in milliseconds and the leaves per second.
+void run_perft(int depth, bool divide);
+// Prints the static evaluation of the current position term by term, as a search would see it.
+void print_evaluation();
+// The bench: fixed positions searched to `depth`; prints nodes and time per position and in all.
+int run_bench(int depth);
+// Command-line perft: `depth` plies from `fen` (the initial position when null).
+int run_perft_command(int depth, const char* fen);
+
+} // namespace tarvik

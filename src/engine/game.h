@@ -1,0 +1,22 @@
+// Start-up, the main loop and the game as the interface sees it.
+#pragma once
+
+#include <ctime>
+
+namespace tarvik {
+
+constexpr const char* ENGINE_NAME = "Tarvik version 1.0.2";
+
+extern bool new_game_pending;        // the top of the main loop starts a new game
+extern bool book_loaded;             // the opening book was read at start-up
+extern std::time_t search_start_time;// calendar second at which the current search began
+extern bool position_refused;        // the set-up position cannot be played: no moves, no search
+
+// Starts a new game: initial position, empty record, clocks reset, posting on.
+void new_game();
+// Sends the two lines with which a new game greets the interface.
+void greet();
+// Start-up, then the main loop; returns only through exit.
+[[noreturn]] void run_engine();
+
+} // namespace tarvik

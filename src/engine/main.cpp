@@ -1,0 +1,48 @@
+// The program: the engine on standard input, or a developer mode named on the command line.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/developer.h"
+#include "engine/game.h"
+
+namespace {
+
+constexpr int DEFAULT_BENCH_DEPTH = 6;
+
+int usage() {
+    std::fprintf(stderr, "usage: tarvik             the engine, speaking on standard input\n"
+                         "       tarvik bench [DEPTH]\n"
+                         "       tarvik perft DEPTH [FEN]\n");
+    return 2;
+}
+
+bool read_depth(const char* text, int& depth) {
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end != 0 || value < 1 || value > 30)
+        return false;
+    depth = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 1)
+        tarvik::run_engine();
+    int depth = DEFAULT_BENCH_DEPTH;
+    if (std::strcmp(argv[1], "bench") == 0 && argc <= 3) {
+        if (argc == 3 && !read_depth(argv[2], depth))
+            return usage();
+        return tarvik::run_bench(depth);
+    }
+    if (std::strcmp(argv[1], "perft") == 0 && (argc == 3 || argc == 4)) {
+        if (!read_depth(argv[2], depth))
+            return usage();
+        std::string fen = argc == 4 ? argv[3] : "";
+        return tarvik::run_perft_command(depth, argc == 4 ? fen.c_str() : nullptr);
+    }
+    return usage();
+}

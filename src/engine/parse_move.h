@@ -1,0 +1,13 @@
+// Reading the opponent's move from its coordinate text.
+#pragma once
+
+#include "board/types.h"
+
+namespace tarvik {
+
+// 0 when `line` is exactly the text of a legal move of side_to_move (then `move` is filled, its
+// promotion as a letter, upper case for White); 1 otherwise, after "Illegal move: LINE" when the
+// line has the shape of a move. The position is left as it was.
+int parse_move(const char* line, Move& move);
+
+} // namespace tarvik

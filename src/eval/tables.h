@@ -1,0 +1,24 @@
+// Piece-square tables and the game phase, installed once before each search.
+#pragma once
+
+#include <array>
+
+#include "board/types.h"
+
+namespace tarvik {
+
+using SquareTable = std::array<int, BOARD_CELLS>; // indexed by square; border cells hold 0
+
+extern const SquareTable knight_table; // both colours
+extern const SquareTable bishop_table; // both colours
+extern SquareTable white_pawn_table;   // installed by init_piece_square_tables
+extern SquareTable black_pawn_table;
+extern SquareTable white_king_table;
+extern SquareTable black_king_table;
+extern bool middlegame;                // 1: middle-game tables and king-safety terms
+
+// Counts the non-pawn pieces on the board (kings included) and installs the middle-game set
+// when there are more than 6, else the endgame set.
+void init_piece_square_tables();
+
+} // namespace tarvik

@@ -1,0 +1,141 @@
+// The line reader: raw reads on the descriptor, lines cut out of a fixed buffer, and a poll that
+// tells without blocking whether input is waiting.
+#include "io/line_reader.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "io/send.h"
+
+namespace tarvik {
+
+LineReader command_reader;
+
+LineReader::LineReader() : source(stdin) { buffer[0] = 0; }
+
+LineReader::~LineReader() {
+    if (source != stdin)
+        std::fclose(source);
+}
+
+void LineReader::set_source(std::FILE* file) {
+    if (source != stdin)
+        std::fclose(source);
+    source = file;
+}
+
+bool LineReader::has_line() const { return std::memchr(buffer, '\n', length) != nullptr; }
+
+void LineReader::append(const char* bytes, int count) {
+    for (int i = 0; i < count; ++i) {
+        char c = bytes[i];
+        if (held_cr) {
+            held_cr = false;
+            if (c != '\n' && !discarding)
+                buffer[length++] = '\r';
+        }
+        if (c == '\r') {
+            held_cr = true;
+            continue;
+        }
+        if (discarding) {
+            discarding = c != '\n';
+            continue;
+        }
+        buffer[length++] = c;
+    }
+    buffer[length] = 0;
+}
+
+bool LineReader::fill() {
+    // A buffer full of one unfinished line: that line is too long and is dropped whole.
+    if (length >= LINE_SIZE - 1 - held_cr) {
+        length = 0;
+        held_cr = false;
+        discarding = true;
+    }
+    char bytes[LINE_SIZE];
+    const int space = LINE_SIZE - 1 - length - held_cr;
+    ssize_t got;
+    do {
+        got = ::read(fileno(source), bytes, static_cast<std::size_t>(space));
+    } while (got < 0 && errno == EINTR);
+
+    if (got == 0) {
+        if (source == stdin) {
+            ended = true;
+            return false;
+        }
+        // A last line of the file without its line feed still counts as a line.
+        if (length > 0 && !discarding) {
+            append("\n", 1);
+            return true;
+        }
+        length = 0;
+        held_cr = discarding = false;
+        set_source(stdin);
+        return false;
+    }
+    if (got < 0) {
+        send("ERROR!  input I/O stream is unreadable, exiting.\n");
+        std::exit(1);
+    }
+    append(bytes, static_cast<int>(got));
+    return true;
+}
+
+int LineReader::input_available() {
+    if (has_line())
+        return 1;
+    if (ended)
+        return 0;
+    int waiting = 0;
+    if (::ioctl(fileno(source), FIONREAD, &waiting) != 0)
+        return 1;
+    return waiting;
+}
+
+void LineReader::cut_line(char* line) {
+    const char* newline = static_cast<const char*>(std::memchr(buffer, '\n', length));
+    const int size = static_cast<int>(newline - buffer);
+    std::memcpy(line, buffer, static_cast<std::size_t>(size));
+    line[size] = 0;
+    if (char* cr = std::strchr(line, '\r'))
+        *cr = ' ';
+    length -= size + 1;
+    std::memmove(buffer, newline + 1, static_cast<std::size_t>(length));
+    buffer[length] = 0;
+}
+
+int LineReader::read_line(ReadMode mode, char* line) {
+    line[0] = 0;
+    if (source != stdin) {
+        while (!has_line()) {
+            if (!fill())
+                return 0;
+        }
+        cut_line(line);
+        return 1;
+    }
+    if (!has_line()) {
+        if (mode == BLOCKING) {
+            while (!has_line()) {
+                if (!fill())
+                    return -1;
+            }
+        } else {
+            if (input_available() == 0)
+                return 0;
+            if (!fill() || !has_line())
+                return 0;
+        }
+    }
+    cut_line(line);
+    return 1;
+}
+
+} // namespace tarvik

@@ -1,0 +1,144 @@
+// Alpha-beta and quiescence. The steps are numbered so that a review can name them.
+#include "search/alpha_beta.h"
+
+#include "board/attacks.h"
+#include "board/make_unmake.h"
+#include "board/movegen.h"
+#include "engine/clock.h"
+#include "engine/commands.h"
+#include "eval/evaluate.h"
+#include "io/line_reader.h"
+#include "search/ordering.h"
+
+namespace tarvik {
+
+bool time_up;
+int poll_countdown;
+std::time_t iteration_start;
+
+namespace {
+
+constexpr int POLL_INTERVAL = 1000;    // alpha_beta calls between two looks at the input
+constexpr long CLOCK_TEST_MASK = 1000; // the clock is read when nodes AND this is 0
+constexpr int CHECK_EXTENSION_PLIES = 31;
+constexpr int LAST_PLY = MAX_PLY - 1;  // the deepest row of the per-ply tables
+constexpr int FIFTY_MOVE_PLIES = 100;
+
+// The deepest row of the tables ends every line with the static evaluation.
+int evaluate_at_last_ply() {
+    pv_length[ply] = ply;
+    return evaluate();
+}
+
+} // namespace
+
+int alpha_beta(int alpha, int beta, int depth) {
+    // Step 1: look at the input every POLL_INTERVAL calls.
+    if (--poll_countdown <= 0) {
+        poll_countdown = POLL_INTERVAL;
+        if (command_reader.input_available())
+            run_pending_command();
+    }
+    // Step 2: full-width node.
+    captures_only = 0;
+    // Step 3: a stopped search unwinds.
+    if (abort_search || time_up)
+        return 0;
+    if (ply >= LAST_PLY)
+        return evaluate_at_last_ply();
+    // Step 4: from iteration 5 on, watch the clock.
+    if (iteration_depth > 4 && (nodes & CLOCK_TEST_MASK) == 0 &&
+        !(move_time_left - static_cast<double>(std::time(nullptr) - iteration_start) > 0)) {
+        time_up = true;
+        return 0;
+    }
+    // Step 5: extend when in check.
+    if (ply < CHECK_EXTENSION_PLIES && in_check())
+        ++depth;
+    // Step 6: the horizon hands over to quiescence.
+    if (depth == 0)
+        return quiesce(alpha, beta, QUIESCENCE_DEPTH);
+    // Step 7: generate and order.
+    pv_length[ply] = ply;
+    MoveList list;
+    generate_moves(list);
+    order_moves(list);
+    // Step 8: search every legal move.
+    bool any_legal = false;
+    for (int i = 0; i < list.count; ++i) {
+        Move& move = list.moves[i];
+        make_move(move);
+        ++ply;
+        const bool legal = move_is_legal(move);
+        int score = 0;
+        if (legal) {
+            ++nodes;
+            any_legal = true;
+            score = -alpha_beta(-beta, -alpha, depth - 1);
+        }
+        --ply;
+        unmake_move(move);
+        if (time_up)
+            return 0;
+        if (legal && score > alpha) {
+            history_table[move.from][move.to] += depth;
+            record_killer(move, score, ply);
+            if (score >= beta)
+                return beta;
+            alpha = score;
+            update_pv(move, ply);
+        }
+    }
+    // Step 9: mate or stalemate.
+    if (!any_legal)
+        return in_check() ? ply - INFINITE_SCORE : 0;
+    // Step 10: the fifty-move rule.
+    return halfmove_clock > FIFTY_MOVE_PLIES ? 0 : alpha;
+}
+
+int quiesce(int alpha, int beta, int qdepth) {
+    // Step 1: the backstop depth and the last table row end the line.
+    if (qdepth == 0)
+        return evaluate();
+    if (ply >= LAST_PLY)
+        return evaluate_at_last_ply();
+    // Step 2: stand pat.
+    const int stand_pat = evaluate();
+    if (stand_pat >= beta)
+        return stand_pat;
+    // Step 3.
+    if (stand_pat > alpha)
+        alpha = stand_pat;
+    // Step 4: captures and promotions only.
+    captures_only = 1;
+    MoveList list;
+    generate_moves(list);
+    pv_length[ply] = ply;
+    order_moves(list);
+    captures_only = 0;
+    // Step 5: search them.
+    for (int i = 0; i < list.count; ++i) {
+        Move& move = list.moves[i];
+        make_move(move);
+        ++ply;
+        const bool legal = move_is_legal(move);
+        int score = 0;
+        if (legal) {
+            ++nodes;
+            score = -quiesce(-beta, -alpha, qdepth - 1);
+        }
+        --ply;
+        unmake_move(move);
+        if (legal && score > alpha) {
+            record_killer(move, score, ply);
+            if (score >= beta)
+                return beta;
+            alpha = score;
+            update_pv(move, ply);
+        }
+    }
+    // Step 6.
+    return alpha;
+}
+
+} // namespace tarvik

@@ -1,0 +1,15 @@
+// One iteration at the root.
+#pragma once
+
+#include "board/types.h"
+
+namespace tarvik {
+
+extern int root_score;             // score of the best root move; -100000 until one completes
+extern bool iteration_incomplete;  // no root move of this iteration was searched to its end
+
+// Searches every legal root move to `depth` and returns the best (NO_MOVE when abandoned or
+// when there is no legal move). Sets game_result for mate and stalemate, posts new best moves.
+Move search_root(int alpha, int beta, int depth);
+
+} // namespace tarvik
