@@ -1,0 +1,116 @@
+// Process-level test support: fork, exec, pipes and a time-out.
+#include "engine_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace tarvik_test {
+
+namespace {
+
+std::string make_scratch_directory() {
+    char pattern[] = "/tmp/tarvik-test-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    return made ? made : "/tmp";
+}
+
+// Reads whatever the engine has written, waiting at most `wait_ms`.
+bool drain(int fd, std::string& out, int wait_ms) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, wait_ms) <= 0)
+        return true;
+    char buffer[4096];
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got <= 0)
+        return false;
+    out.append(buffer, static_cast<std::size_t>(got));
+    return true;
+}
+
+} // namespace
+
+EngineRun run_engine(const EngineOptions& options) {
+    const std::string directory = make_scratch_directory();
+    for (const auto& [name, content] : options.files)
+        std::ofstream(directory + "/" + name, std::ios::binary) << content;
+
+    int to_engine[2], from_engine[2];
+    if (::pipe(to_engine) != 0 || ::pipe(from_engine) != 0)
+        return {};
+    ::signal(SIGPIPE, SIG_IGN);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(to_engine[0], 0);
+        ::dup2(from_engine[1], 1);
+        ::close(to_engine[1]);
+        ::close(from_engine[0]);
+        if (::chdir(directory.c_str()) != 0)
+            ::_exit(127);
+        std::vector<char*> argv;
+        std::string binary = TARVIK_BINARY;
+        argv.push_back(binary.data());
+        std::vector<std::string> arguments = options.arguments;
+        for (std::string& a : arguments)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(binary.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(to_engine[0]);
+    ::close(from_engine[1]);
+
+    EngineRun run;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+    for (std::size_t i = 0; i < options.writes.size(); ++i) {
+        const std::string& chunk = options.writes[i];
+        if (!chunk.empty() && ::write(to_engine[1], chunk.data(), chunk.size()) < 0)
+            break;
+        if (i + 1 < options.writes.size())
+            drain(from_engine[0], run.output, options.pause_ms);
+    }
+    if (options.close_input)
+        ::close(to_engine[1]);
+    bool open = true;
+    while (open && std::chrono::steady_clock::now() < deadline)
+        open = drain(from_engine[0], run.output, 100);
+    if (open) {
+        ::kill(pid, SIGKILL);
+        run.timed_out = true;
+    }
+    if (!options.close_input)
+        ::close(to_engine[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(from_engine[0]);
+    run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::filesystem::remove_all(directory);
+    return run;
+}
+
+EngineRun run_engine(const std::string& input) {
+    EngineOptions options;
+    options.writes = {input};
+    return run_engine(options);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace tarvik_test

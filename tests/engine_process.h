@@ -1,0 +1,33 @@
+// Runs the real engine binary as the interface would: in a scratch working directory, with
+// protocol lines on its standard input, collecting its standard output and exit status.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarvik_test {
+
+struct EngineRun {
+    std::string output;   // everything the engine wrote to standard output
+    int exit_status = -1; // exit status, or -1 when it was killed (crash or time-out)
+    bool timed_out = false;
+};
+
+struct EngineOptions {
+    std::vector<std::string> arguments;                       // command-line arguments
+    std::vector<std::pair<std::string, std::string>> files;   // files put in the working directory
+    std::vector<std::string> writes;   // input, written in this many separate writes
+    int pause_ms = 50;                 // pause between two writes
+    int timeout_seconds = 30;
+    bool close_input = true;           // close standard input after the last write
+};
+
+// Starts the engine in a fresh temporary directory and feeds it.
+EngineRun run_engine(const EngineOptions& options);
+// The same with one write of `input`.
+EngineRun run_engine(const std::string& input);
+// The lines of a text.
+std::vector<std::string> lines_of(const std::string& text);
+
+} // namespace tarvik_test
