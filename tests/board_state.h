@@ -1,0 +1,133 @@
+// Test support for the rules: a copy of every field of the position, to show that an operation
+// left it exactly as it was, and small helpers to set up positions and find moves by their text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "board/setup.h"
+
+namespace tarvik_test {
+
+using namespace tarvik;
+
+struct BoardState {
+    std::array<Piece, BOARD_CELLS> cells{};
+    std::array<std::uint8_t, MAX_PIECES + 1> squares{};
+    int count = 0;
+    std::array<std::uint8_t, BOARD_CELLS> slots{};
+    std::array<int, BOARD_CELLS> touches{};
+    int side = 0;
+    Square white_king = 0;
+    Square black_king = 0;
+    int white_has_castled = 0;
+    int black_has_castled = 0;
+    int halfmoves = 0;
+    Square ghost = 0;
+};
+
+inline BoardState capture_state() {
+    BoardState s;
+    std::memcpy(s.cells.data(), board, sizeof board);
+    std::memcpy(s.squares.data(), piece_squares, sizeof piece_squares);
+    s.count = piece_count;
+    std::memcpy(s.slots.data(), square_slot, sizeof square_slot);
+    std::memcpy(s.touches.data(), touch_count, sizeof touch_count);
+    s.side = side_to_move;
+    s.white_king = white_king_square;
+    s.black_king = black_king_square;
+    s.white_has_castled = white_castled;
+    s.black_has_castled = black_castled;
+    s.halfmoves = halfmove_clock;
+    s.ghost = ghost_square;
+    return s;
+}
+
+// The first field in which two states differ, as readable text; empty when they agree.
+inline std::string first_difference(const BoardState& a, const BoardState& b) {
+    std::ostringstream out;
+    for (int sq = 0; sq < BOARD_CELLS; ++sq) {
+        if (a.cells[sq] != b.cells[sq])
+            out << "board[" << sq << "] " << int{a.cells[sq]} << " vs " << int{b.cells[sq]};
+        else if (a.slots[sq] != b.slots[sq])
+            out << "square_slot[" << sq << "] " << int{a.slots[sq]} << " vs " << int{b.slots[sq]};
+        else if (a.touches[sq] != b.touches[sq])
+            out << "touch_count[" << sq << "] " << a.touches[sq] << " vs " << b.touches[sq];
+        else
+            continue;
+        return out.str();
+    }
+    for (int i = 1; i <= MAX_PIECES; ++i)
+        if (a.squares[i] != b.squares[i]) {
+            out << "piece_squares[" << i << "] " << int{a.squares[i]} << " vs "
+                << int{b.squares[i]};
+            return out.str();
+        }
+    auto scalar = [&](const char* name, int x, int y) {
+        if (x != y && out.tellp() == 0)
+            out << name << " " << x << " vs " << y;
+    };
+    scalar("piece_count", a.count, b.count);
+    scalar("side_to_move", a.side, b.side);
+    scalar("white_king_square", a.white_king, b.white_king);
+    scalar("black_king_square", a.black_king, b.black_king);
+    scalar("white_castled", a.white_has_castled, b.white_has_castled);
+    scalar("black_castled", a.black_has_castled, b.black_has_castled);
+    scalar("halfmove_clock", a.halfmoves, b.halfmoves);
+    scalar("ghost_square", a.ghost, b.ghost);
+    return out.str();
+}
+
+// Sets up a FEN position on a fresh game; fails the test when it is refused.
+inline void load_fen(const char* fen) {
+    set_initial_position(false);
+    ASSERT_TRUE(set_position_from_fen(fen)) << fen;
+}
+
+inline std::string text_of(const Move& move) {
+    char text[MOVE_TEXT_LENGTH];
+    format_move(move, text);
+    return text;
+}
+
+inline MoveList generated(bool captures = false) {
+    MoveList list;
+    captures_only = captures ? 1 : 0;
+    generate_moves(list);
+    captures_only = 0;
+    return list;
+}
+
+inline std::vector<std::string> texts_of(const MoveList& list) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < list.count; ++i)
+        texts.push_back(text_of(list.moves[i]));
+    return texts;
+}
+
+// Index of the first generated move with this text and promotion code, or -1.
+inline int find_move(const MoveList& list, const std::string& text, int promotion = 0) {
+    for (int i = 0; i < list.count; ++i) {
+        const Move& m = list.moves[i];
+        if (text_of(m).substr(0, 4) == text.substr(0, 4) && m.promotion == promotion)
+            return i;
+    }
+    return -1;
+}
+
+// Names parameterised tests after the `name` field of their table row.
+template <typename Case> std::string case_name(const ::testing::TestParamInfo<Case>& param) {
+    return param.param.name;
+}
+
+inline Square sq(const char* name) { return square_from_text(name[0], name[1]); }
+
+} // namespace tarvik_test

@@ -1,0 +1,116 @@
+// Leaf counts of the legal move tree against reference counts: the whole rules path (generation,
+// make, legality, unmake) on positions full of castling, en passant, promotions and checks.
+#include <gtest/gtest.h>
+
+#include "board/game_move.h"
+#include "board/perft.h"
+#include "board_state.h"
+
+namespace {
+
+using namespace tarvik_test;
+
+struct PerftCase {
+    const char* name;
+    const char* fen;
+    int depth;
+    std::uint64_t leaves;
+};
+
+// Depths are chosen so that each case stays well under a second in the sanitizer build; the
+// deeper counts live in tools/perft_suite.
+const PerftCase PERFT_CASES[] = {
+    {"Initial", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 197281},
+    {"Kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 3, 97862},
+    {"RookEndgameEnPassant", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5, 674624},
+    {"PromotionsAndChecks", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3,
+     9467},
+    {"PromotionsAndChecksMirrored",
+     "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1", 3, 9467},
+    {"PromotionByCapture", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, 62379},
+    {"Middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 3,
+     89890},
+    // An en-passant capture that would uncover a rank or a diagonal to the own king.
+    {"EnPassantUncoversRank", "8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1", 4, 20471},
+    {"EnPassantGivesCheck", "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1", 4, 13931},
+    {"NoEnPassantWithoutGhost", "3k4/3p4/8/K1P4r/8/8/8/8 b - - 0 1", 4, 10138},
+    {"ShortCastlingGivesCheck", "5k2/8/8/8/8/8/8/4K2R w K - 0 1", 4, 6399},
+    {"LongCastlingGivesCheck", "3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", 4, 7418},
+    {"CastlingThroughAttacks", "r3k2r/1b4bq/8/8/8/8/7B/R3K2R w KQkq - 0 1", 3, 27826},
+    {"CastlingRightsLostByCapture", "r3k2r/8/3Q4/8/8/5q2/8/R3K2R b KQkq - 0 1", 3, 50509},
+    {"PromotionOutOfCheck", "2K2r2/4P3/8/8/8/8/8/3k4 w - - 0 1", 4, 19174},
+    {"UnderpromotionStalemates", "8/P1k5/K7/8/8/8/8/8 w - - 0 1", 5, 18135},
+    {"PromotionGivesCheck", "4k3/1P6/8/8/8/8/K7/8 w - - 0 1", 5, 38983},
+    {"DoubleCheckByKnightAndQueen", "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1", 4, 23527},
+};
+
+class PerftTable : public ::testing::TestWithParam<PerftCase> {
+  protected:
+    void SetUp() override {
+        ply = 1;
+        captures_only = 0;
+    }
+};
+
+TEST_P(PerftTable, CountsLeavesAndLeavesThePositionAsItWas) {
+    const PerftCase& c = GetParam();
+    load_fen(c.fen);
+    ASSERT_TRUE(position_is_consistent());
+    const BoardState before = capture_state();
+
+    EXPECT_EQ(perft(c.depth), c.leaves);
+
+    EXPECT_TRUE(position_is_consistent());
+    EXPECT_EQ(first_difference(before, capture_state()), "");
+    EXPECT_EQ(ply, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, PerftTable, ::testing::ValuesIn(PERFT_CASES),
+                         case_name<PerftCase>);
+
+// The same position reached through game moves and through a FEN record counts alike: the game
+// path places the ghost, moves the rooks and keeps the castling rights the same way.
+struct GamePathCase {
+    const char* name;
+    std::vector<const char*> moves;
+    const char* fen;
+    int depth;
+};
+
+const GamePathCase GAME_PATH_CASES[] = {
+    {"GhostAfterDoubleStep", {"e2e4", "d7d5", "e4e5", "f7f5"},
+     "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", 3},
+    {"CastledAndRightsLost", {"e2e4", "e7e5", "g1f3", "g8f6", "f1c4", "f8c5", "e1g1", "h8g8"},
+     "rnbqk1r1/pppp1ppp/5n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 w q - 6 5", 3},
+    {"EnPassantPlayed", {"e2e4", "a7a6", "e4e5", "d7d5", "e5d6"},
+     "rnbqkbnr/1pp1pppp/p2P4/8/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3", 3},
+};
+
+class GamePathTable : public ::testing::TestWithParam<GamePathCase> {
+  protected:
+    void SetUp() override { ply = 1; }
+};
+
+TEST_P(GamePathTable, MatchesTheSamePositionFromFen) {
+    const GamePathCase& c = GetParam();
+    load_fen(c.fen);
+    const std::uint64_t from_fen = perft(c.depth);
+
+    set_initial_position(false);
+    for (const char* text : c.moves) {
+        MoveList list = generated();
+        const int index = find_move(list, text);
+        ASSERT_GE(index, 0) << text;
+        play_game_move(list.moves[index]);
+        side_to_move ^= 1;
+    }
+    ASSERT_TRUE(position_is_consistent());
+    const BoardState before = capture_state();
+    EXPECT_EQ(perft(c.depth), from_fen);
+    EXPECT_EQ(first_difference(before, capture_state()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, GamePathTable, ::testing::ValuesIn(GAME_PATH_CASES),
+                         case_name<GamePathCase>);
+
+} // namespace
