@@ -80,6 +80,7 @@ struct PieceOrderCase {
     const char* fen;
     Texts moves;
 };
+void PrintTo(const PieceOrderCase& c, std::ostream* out) { *out << c.name; }
 
 const PieceOrderCase PIECE_ORDER_CASES[] = {
     {"Knight", "8/8/8/7k/3N4/8/7K/8 w - - 0 1",
@@ -164,6 +165,7 @@ struct PromotionCase {
     Texts moves;
     std::vector<int> pieces;
 };
+void PrintTo(const PromotionCase& c, std::ostream* out) { *out << c.name; }
 
 const PromotionCase PROMOTION_CASES[] = {
     {"White", "1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7",
@@ -207,6 +209,7 @@ struct BlockedPawnCase {
     Piece blocker;
     Texts moves;
 };
+void PrintTo(const BlockedPawnCase& c, std::ostream* out) { *out << c.name; }
 
 const BlockedPawnCase BLOCKED_PAWN_CASES[] = {
     {"EnemyOnE3", "e3", B_KNIGHT, {}},
@@ -237,6 +240,7 @@ struct CastlingCase {
     int kind;
     bool legal;
 };
+void PrintTo(const CastlingCase& c, std::ostream* out) { *out << c.name; }
 
 const CastlingCase CASTLING_CASES[] = {
     {"ShortFree", "k7/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", CASTLE_WHITE_SHORT, true},
@@ -334,6 +338,7 @@ struct AttackCase {
     int colour;
     bool attacked;
 };
+void PrintTo(const AttackCase& c, std::ostream* out) { *out << c.name; }
 
 const AttackCase ATTACK_CASES[] = {
     {"PawnAttacksDiagonallyForward", "4k3/8/8/8/8/8/3p4/K7 w - - 0 1", nullptr, "e1", 2, true},

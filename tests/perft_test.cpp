@@ -16,6 +16,7 @@ struct PerftCase {
     int depth;
     std::uint64_t leaves;
 };
+void PrintTo(const PerftCase& c, std::ostream* out) { *out << c.name; }
 
 // Depths are chosen so that each case stays well under a second in the sanitizer build; the
 // deeper counts live in tools/perft_suite.
@@ -76,6 +77,7 @@ struct GamePathCase {
     const char* fen;
     int depth;
 };
+void PrintTo(const GamePathCase& c, std::ostream* out) { *out << c.name; }
 
 const GamePathCase GAME_PATH_CASES[] = {
     {"GhostAfterDoubleStep", {"e2e4", "d7d5", "e4e5", "f7f5"},

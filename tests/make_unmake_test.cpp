@@ -1,0 +1,205 @@
+// Make and unmake: every kind of move changes exactly what it should, and taking it back restores
+// every field of the position, the en-passant ghost included.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "board/attacks.h"
+#include "board/make_unmake.h"
+#include "board_state.h"
+
+namespace {
+
+using namespace tarvik_test;
+
+constexpr int TEST_PLY = 3;
+constexpr int CLOCK_BEFORE = 5;
+
+struct MoveKindCase {
+    const char* name;
+    const char* fen;
+    const char* move;
+    int promotion;                                       // promotion code of the move, or 0
+    std::vector<std::pair<const char*, Piece>> after;    // cells right after make_move
+    std::vector<const char*> touched;                    // squares whose touch count goes up by 1
+    std::vector<std::pair<const char*, const char*>> carried; // entries that travel with a piece
+    const char* victim;                                  // square of the captured piece, or nullptr
+    int halfmove_after;
+};
+void PrintTo(const MoveKindCase& c, std::ostream* out) { *out << c.name; }
+
+const MoveKindCase MOVE_KIND_CASES[] = {
+    {"QuietKnight", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "g1f3", 0,
+     {{"f3", W_KNIGHT}, {"g1", EMPTY}}, {"g1", "f3"}, {{"g1", "f3"}}, nullptr, CLOCK_BEFORE + 1},
+    {"QuietKing", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", "e1d2", 0, {{"d2", W_KING}, {"e1", EMPTY}},
+     {"e1", "d2"}, {{"e1", "d2"}}, nullptr, CLOCK_BEFORE + 1},
+    {"Capture", "4k3/8/8/3p4/4B3/8/8/4K3 w - - 0 1", "e4d5", 0, {{"d5", W_BISHOP}, {"e4", EMPTY}},
+     {"e4", "d5"}, {{"e4", "d5"}}, "d5", 0},
+    {"DoubleStep", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4", 0,
+     {{"e4", W_PAWN}, {"e3", W_GHOST}, {"e2", EMPTY}}, {"e2", "e4"}, {{"e2", "e4"}}, nullptr, 0},
+    {"EnPassantWhite", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 0,
+     {{"d6", W_PAWN}, {"d5", EMPTY}, {"e5", EMPTY}}, {"e5", "d6", "d5"}, {{"e5", "d6"}}, "d5", 0},
+    {"EnPassantBlack", "4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", "d4e3", 0,
+     {{"e3", B_PAWN}, {"e4", EMPTY}, {"d4", EMPTY}}, {"d4", "e3", "e4"}, {{"d4", "e3"}}, "e4", 0},
+    {"WhiteShortCastling", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 0,
+     {{"g1", W_KING}, {"f1", W_ROOK}, {"e1", EMPTY}, {"h1", EMPTY}}, {"e1", "f1", "g1", "h1"},
+     {{"e1", "g1"}, {"h1", "f1"}}, nullptr, CLOCK_BEFORE + 1},
+    {"WhiteLongCastling", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1", 0,
+     {{"c1", W_KING}, {"d1", W_ROOK}, {"e1", EMPTY}, {"a1", EMPTY}}, {"e1", "d1", "c1", "a1"},
+     {{"e1", "c1"}, {"a1", "d1"}}, nullptr, CLOCK_BEFORE + 1},
+    {"BlackShortCastling", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8g8", 0,
+     {{"g8", B_KING}, {"f8", B_ROOK}, {"e8", EMPTY}, {"h8", EMPTY}}, {"e8", "f8", "g8", "h8"},
+     {{"e8", "g8"}, {"h8", "f8"}}, nullptr, CLOCK_BEFORE + 1},
+    {"BlackLongCastling", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", 0,
+     {{"c8", B_KING}, {"d8", B_ROOK}, {"e8", EMPTY}, {"a8", EMPTY}}, {"e8", "d8", "c8", "a8"},
+     {{"e8", "c8"}, {"a8", "d8"}}, nullptr, CLOCK_BEFORE + 1},
+    {"PromotionToQueen", "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8", W_QUEEN,
+     {{"a8", W_QUEEN}, {"a7", EMPTY}}, {"a7", "a8"}, {{"a7", "a8"}}, nullptr, 0},
+    {"UnderpromotionToKnight", "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8", W_KNIGHT,
+     {{"a8", W_KNIGHT}, {"a7", EMPTY}}, {"a7", "a8"}, {{"a7", "a8"}}, nullptr, 0},
+    {"PromotionWithCapture", "1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8", W_ROOK,
+     {{"b8", W_ROOK}, {"a7", EMPTY}}, {"a7", "b8"}, {{"a7", "b8"}}, "b8", 0},
+    {"BlackPromotionWithCapture", "4k3/8/8/8/8/8/1p6/N3K3 b - - 0 1", "b2a1", B_BISHOP,
+     {{"a1", B_BISHOP}, {"b2", EMPTY}}, {"b2", "a1"}, {{"b2", "a1"}}, "a1", 0},
+    // The rook's corner counts as touched, which ends castling on that side.
+    {"CaptureOfCornerRook", "r3k2r/8/8/8/8/8/6B1/R3K2R w KQkq - 0 1", "g2a8", 0,
+     {{"a8", W_BISHOP}, {"g2", EMPTY}}, {"g2", "a8"}, {{"g2", "a8"}}, "a8", 0},
+};
+
+class MoveKinds : public ::testing::TestWithParam<MoveKindCase> {
+  protected:
+    void SetUp() override {
+        set_initial_position(false);
+        captures_only = 0;
+    }
+};
+
+TEST_P(MoveKinds, MakeChangesWhatItShouldAndUnmakeRestoresEverything) {
+    const MoveKindCase& c = GetParam();
+    load_fen(c.fen);
+    halfmove_clock = CLOCK_BEFORE;
+    ply = TEST_PLY;
+    const BoardState before = capture_state();
+
+    MoveList list = generated();
+    const int index = find_move(list, c.move, c.promotion);
+    ASSERT_GE(index, 0) << c.move;
+    Move& move = list.moves[index];
+    make_move(move);
+
+    for (const auto& [square, piece] : c.after)
+        EXPECT_EQ(int{board[sq(square)]}, int{piece}) << square;
+    std::vector<Square> raised;
+    for (Square s = 0; s < BOARD_CELLS; ++s)
+        if (touch_count[s] != before.touches[s]) {
+            EXPECT_EQ(touch_count[s], before.touches[s] + 1) << s;
+            raised.push_back(s);
+        }
+    std::vector<Square> expected_raised;
+    for (const char* square : c.touched)
+        expected_raised.push_back(sq(square));
+    std::sort(expected_raised.begin(), expected_raised.end());
+    EXPECT_EQ(raised, expected_raised);
+    for (const auto& [from, to] : c.carried) {
+        const int slot = before.slots[sq(from)];
+        EXPECT_EQ(int{square_slot[sq(to)]}, slot) << from << to;
+        EXPECT_EQ(int{piece_squares[slot]}, sq(to)) << from << to;
+        EXPECT_EQ(int{square_slot[sq(from)]}, 0) << from;
+    }
+    if (c.victim != nullptr) {
+        const int slot = before.slots[sq(c.victim)];
+        EXPECT_EQ(int{move.captured_slot}, slot);
+        EXPECT_EQ(int{piece_squares[slot]}, 0);
+    } else {
+        EXPECT_EQ(int{move.captured_slot}, 0);
+    }
+    EXPECT_EQ(piece_count, before.count);
+    EXPECT_EQ(halfmove_clock, c.halfmove_after);
+    EXPECT_EQ(halfmove_save[TEST_PLY], CLOCK_BEFORE);
+    EXPECT_EQ(side_to_move, 1 - before.side);
+    EXPECT_EQ(int{board[white_king_square]}, int{W_KING});
+    EXPECT_EQ(int{board[black_king_square]}, int{B_KING});
+    // The king squares follow the kings, and only a castling sets its side's flag.
+    const bool white_castles = move.castle == CASTLE_WHITE_SHORT || move.castle == CASTLE_WHITE_LONG;
+    const bool black_castles = move.castle == CASTLE_BLACK_SHORT || move.castle == CASTLE_BLACK_LONG;
+    EXPECT_EQ(int{white_castled}, white_castles ? 1 : 0);
+    EXPECT_EQ(int{black_castled}, black_castles ? 1 : 0);
+    EXPECT_TRUE(position_is_consistent());
+
+    unmake_move(move);
+    EXPECT_EQ(first_difference(before, capture_state()), "");
+    EXPECT_TRUE(position_is_consistent());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, MoveKinds, ::testing::ValuesIn(MOVE_KIND_CASES),
+                         case_name<MoveKindCase>);
+
+TEST(CornerCapture, EndsCastlingOnThatSideWhileOnTheBoard) {
+    load_fen("r3k2r/8/8/8/8/8/6B1/R3K2R w KQkq - 0 1");
+    ply = 1;
+    MoveList list = generated();
+    Move& capture = list.moves[find_move(list, "g2a8")];
+    make_move(capture);
+    const MoveList replies = generated();
+    EXPECT_GE(find_move(replies, "e8g8"), 0);
+    EXPECT_EQ(find_move(replies, "e8c8"), -1);
+    unmake_move(capture);
+}
+
+// Sequences of nested moves around the en-passant ghost. Each unmake must give back exactly the
+// position its make started from: the ghost the move cleared is put back (the opponent's
+// en-passant right survives a tried move), the ghost it placed is gone.
+struct GhostCase {
+    const char* name;
+    const char* fen;
+    std::vector<const char*> moves;
+};
+void PrintTo(const GhostCase& c, std::ostream* out) { *out << c.name; }
+
+const GhostCase GHOST_CASES[] = {
+    {"QuietMoveKeepsTheGhost", "4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", {"e8d7"}},
+    {"EnPassantTakenBack", "4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", {"d4e3"}},
+    {"KnightOntoTheGhostSquare", "4k3/8/8/5n2/3pP3/8/8/4K3 b - e3 0 1", {"f5e3"}},
+    {"DoubleStepReplacesTheGhost", "4k3/2p5/8/8/3pP3/8/8/4K3 b - e3 0 1", {"c7c5"}},
+    {"DoubleStepThenEnPassant", "4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1", {"e2e4", "d4e3", "e1d1"}},
+    {"OpeningWithEnPassant", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+     {"e2e4", "c7c5", "e4e5", "d7d5", "e5d6", "d8d6"}},
+};
+
+class GhostSequences : public ::testing::TestWithParam<GhostCase> {
+  protected:
+    void SetUp() override { captures_only = 0; }
+};
+
+TEST_P(GhostSequences, EachUnmakeRestoresThePositionExactly) {
+    const GhostCase& c = GetParam();
+    load_fen(c.fen);
+    ply = 1;
+    std::vector<BoardState> states;
+    std::vector<MoveList> lists;
+    std::vector<int> indices;
+    lists.reserve(c.moves.size());
+    for (const char* text : c.moves) {
+        states.push_back(capture_state());
+        lists.push_back(generated());
+        const int index = find_move(lists.back(), text);
+        ASSERT_GE(index, 0) << text;
+        indices.push_back(index);
+        make_move(lists.back().moves[index]);
+        ASSERT_EQ(move_is_legal(lists.back().moves[index]), 1) << text;
+        ASSERT_TRUE(position_is_consistent()) << text;
+        ++ply;
+    }
+    for (std::size_t i = c.moves.size(); i-- > 0;) {
+        --ply;
+        unmake_move(lists[i].moves[indices[i]]);
+        EXPECT_EQ(first_difference(states[i], capture_state()), "") << "after taking back "
+                                                                     << c.moves[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ghosts, GhostSequences, ::testing::ValuesIn(GHOST_CASES),
+                         case_name<GhostCase>);
+
+} // namespace
