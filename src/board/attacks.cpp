@@ -7,46 +7,50 @@ namespace tarvik {
 
 namespace {
 
-constexpr int ORTHOGONAL[4] = {12, -12, -1, 1};
-constexpr int DIAGONAL[4] = {13, -13, 11, -11};
-constexpr int KNIGHT_JUMPS[8] = {10, -10, 14, -14, 23, -23, 25, -25};
+constexpr unsigned bit(int code) { return 1u << code; }
 
-// Walks from sq along step and tells whether the first piece met is one of the two sliders.
-inline bool slider_on_ray(Square sq, int step, Piece slider, Piece queen) {
-    for (Square s = sq + step;; s += step) {
-        Piece c = board[s];
-        if (c == slider || c == queen)
-            return true;
-        if (c != EMPTY && !is_ghost(c))
-            return false;
+// Cells a ray passes through: empty squares and ghosts.
+constexpr unsigned PASS_THROUGH = bit(EMPTY) | bit(W_GHOST) | bit(B_GHOST);
+
+// Looks along one ray: true when the first cell holds a piece of `near` (contact attackers and
+// sliders) or the first piece beyond empty cells is one of `sliders`.
+template <int STEP> inline bool ray_attacks(const Piece* from, unsigned near, unsigned sliders) {
+    const Piece* cell = from + STEP;
+    unsigned code = static_cast<unsigned>(*cell);
+    if ((near >> code) & 1)
+        return true;
+    while ((PASS_THROUGH >> code) & 1) {
+        cell += STEP;
+        code = static_cast<unsigned>(*cell);
     }
+    return (sliders >> code) & 1;
 }
 
+// The knight and pawn tests come first: they are single reads, and a knight check is common.
 template <bool BLACK_ATTACKS> bool attacked_by(Square sq) {
-    constexpr Piece king = BLACK_ATTACKS ? B_KING : W_KING;
-    constexpr Piece rook = BLACK_ATTACKS ? B_ROOK : W_ROOK;
-    constexpr Piece queen = BLACK_ATTACKS ? B_QUEEN : W_QUEEN;
-    constexpr Piece bishop = BLACK_ATTACKS ? B_BISHOP : W_BISHOP;
-    constexpr Piece knight = BLACK_ATTACKS ? B_KNIGHT : W_KNIGHT;
-    constexpr Piece pawn = BLACK_ATTACKS ? B_PAWN : W_PAWN;
-    constexpr int pawn_side = BLACK_ATTACKS ? 1 : -1;
+    constexpr int king = BLACK_ATTACKS ? B_KING : W_KING;
+    constexpr int knight = BLACK_ATTACKS ? B_KNIGHT : W_KNIGHT;
+    constexpr unsigned pawn = bit(BLACK_ATTACKS ? B_PAWN : W_PAWN);
+    constexpr unsigned straight = bit(BLACK_ATTACKS ? B_ROOK : W_ROOK) |
+                                  bit(BLACK_ATTACKS ? B_QUEEN : W_QUEEN);
+    constexpr unsigned diagonal = bit(BLACK_ATTACKS ? B_BISHOP : W_BISHOP) |
+                                  bit(BLACK_ATTACKS ? B_QUEEN : W_QUEEN);
+    // A black pawn attacks from above (sq + 11, sq + 13), a white pawn from below.
+    constexpr unsigned pawn_up = BLACK_ATTACKS ? pawn : 0;
+    constexpr unsigned pawn_down = BLACK_ATTACKS ? 0 : pawn;
 
-    for (int step : ORTHOGONAL) {
-        if (board[sq + step] == king || slider_on_ray(sq, step, rook, queen))
-            return true;
-    }
-    for (int step : DIAGONAL) {
-        Piece c = board[sq + step];
-        if (c == king || (c == pawn && (step == 13 * pawn_side || step == 11 * pawn_side)))
-            return true;
-        if (slider_on_ray(sq, step, bishop, queen))
-            return true;
-    }
-    for (int step : KNIGHT_JUMPS) {
-        if (board[sq + step] == knight)
-            return true;
-    }
-    return false;
+    const Piece* b = board + sq;
+    if ((b[10] == knight) | (b[-10] == knight) | (b[14] == knight) | (b[-14] == knight) |
+        (b[23] == knight) | (b[-23] == knight) | (b[25] == knight) | (b[-25] == knight))
+        return true;
+    return ray_attacks<12>(b, straight | bit(king), straight) ||
+           ray_attacks<-12>(b, straight | bit(king), straight) ||
+           ray_attacks<-1>(b, straight | bit(king), straight) ||
+           ray_attacks<1>(b, straight | bit(king), straight) ||
+           ray_attacks<13>(b, diagonal | bit(king) | pawn_up, diagonal) ||
+           ray_attacks<-13>(b, diagonal | bit(king) | pawn_down, diagonal) ||
+           ray_attacks<11>(b, diagonal | bit(king) | pawn_up, diagonal) ||
+           ray_attacks<-11>(b, diagonal | bit(king) | pawn_down, diagonal);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Pseudo-legal move generation. The order of the list is part of the engine's behaviour: the
 // search sorts it with an unstable sort, so equal-scored moves keep whatever order this gives.
+// generate_moves specialises the decisions of add_move per piece kind, colour and mode; every
+// move it appends, and the order, are exactly what add_move would give for the same targets.
 #include "board/movegen.h"
 
 #include <cassert>
@@ -22,17 +24,29 @@ constexpr int QUEEN_RAYS[8] = {12, -12, -1, 1, 13, -13, 11, -11};
 constexpr Piece WHITE_PROMOTIONS[4] = {W_QUEEN, W_ROOK, W_KNIGHT, W_BISHOP};
 constexpr Piece BLACK_PROMOTIONS[4] = {B_QUEEN, B_ROOK, B_KNIGHT, B_BISHOP};
 
+constexpr unsigned bit(int code) { return 1u << code; }
+// Cells a piece moves onto or through as onto an empty square.
+constexpr unsigned PASS_THROUGH = bit(EMPTY) | bit(W_GHOST) | bit(B_GHOST);
+constexpr unsigned WHITE_PIECES = bit(W_PAWN) | bit(W_KNIGHT) | bit(W_KING) | bit(W_ROOK) |
+                                  bit(W_QUEEN) | bit(W_BISHOP);
+constexpr unsigned BLACK_PIECES = WHITE_PIECES << 1;
+
+// Squares of the second and seventh rank.
+constexpr bool on_second_rank(Square sq) { return sq >= 38 && sq <= 45; }
+constexpr bool on_seventh_rank(Square sq) { return sq >= 98 && sq <= 105; }
+
+inline Move make(Square from, Square to, int captured, int en_passant, int promotion,
+                 int castle) {
+    return Move{static_cast<std::uint8_t>(from),       static_cast<std::uint8_t>(to),
+                static_cast<Piece>(captured),          static_cast<std::uint8_t>(en_passant),
+                static_cast<std::uint8_t>(promotion), static_cast<std::uint8_t>(castle),
+                0};
+}
+
 inline void append(MoveList& list, Square from, Square to, Piece captured, int en_passant,
                    int promotion, int castle) {
     assert(list.count < MAX_MOVES);
-    Move& m = list.moves[list.count++];
-    m.from = static_cast<std::uint8_t>(from);
-    m.to = static_cast<std::uint8_t>(to);
-    m.captured = captured;
-    m.en_passant = static_cast<std::uint8_t>(en_passant);
-    m.promotion = static_cast<std::uint8_t>(promotion);
-    m.castle = static_cast<std::uint8_t>(castle);
-    m.captured_slot = 0;
+    list.moves[list.count++] = make(from, to, captured, en_passant, promotion, castle);
 }
 
 inline void append_promotions(MoveList& list, Square from, Square to, Piece captured,
@@ -54,62 +68,143 @@ inline bool promotes(MoveList& list, Piece mover, Square from, Square to, Piece 
     return false;
 }
 
-inline void add_ray(MoveList& list, Square from, int step) {
-    for (Square to = from + step; add_move(list, from, to); to += step) {
+// The generator proper: WHITE_MOVES picks the colour, CAPTURES the captures-only mode. Moves are
+// written at `out` and the pointer moves on; a move whose target turns out not to count is
+// written anyway and simply not kept (the list has room beyond any real position's moves).
+template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
+    static constexpr unsigned OWN = WHITE_MOVES ? WHITE_PIECES : BLACK_PIECES;
+    static constexpr unsigned ENEMY = WHITE_MOVES ? BLACK_PIECES : WHITE_PIECES;
+    // Targets a knight or king step keeps: captures, and in the full mode also quiet moves.
+    static constexpr unsigned KEPT = CAPTURES ? ENEMY : ENEMY | PASS_THROUGH;
+    static constexpr int PAWN = WHITE_MOVES ? W_PAWN : B_PAWN;
+    static constexpr int ENEMY_GHOST = WHITE_MOVES ? B_GHOST : W_GHOST;
+    static constexpr int FORWARD = WHITE_MOVES ? 12 : -12;
+
+    static inline Move* step(Move* out, Square from, Square to) {
+        const unsigned target = static_cast<unsigned>(board[to]);
+        *out = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
+        return out + ((KEPT >> target) & 1);
     }
-}
 
-void add_castling(MoveList& list, Piece king, Square king_square) {
-    if (king == W_KING && king_square == 30 && touch_count[30] == 0) {
-        if (touch_count[33] == 0 && board[33] == W_ROOK && board[31] == EMPTY &&
-            board[32] == EMPTY) {
-            pending_castle = CASTLE_WHITE_SHORT;
-            add_move(list, 30, 32);
+    static inline Move* ray(Move* out, Square from, int direction) {
+        Square to = from + direction;
+        unsigned target = static_cast<unsigned>(board[to]);
+        while ((PASS_THROUGH >> target) & 1) {
+            if (!CAPTURES)
+                *out++ = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
+            to += direction;
+            target = static_cast<unsigned>(board[to]);
         }
-        if (touch_count[26] == 0 && board[26] == W_ROOK && board[27] == EMPTY &&
-            board[28] == EMPTY && board[29] == EMPTY) {
-            pending_castle = CASTLE_WHITE_LONG;
-            add_move(list, 30, 28);
-        }
-    } else if (king == B_KING && king_square == 114 && touch_count[114] == 0) {
-        if (touch_count[117] == 0 && board[117] == B_ROOK && board[115] == EMPTY &&
-            board[116] == EMPTY) {
-            pending_castle = CASTLE_BLACK_SHORT;
-            add_move(list, 114, 116);
-        }
-        if (touch_count[110] == 0 && board[110] == B_ROOK && board[111] == EMPTY &&
-            board[112] == EMPTY && board[113] == EMPTY) {
-            pending_castle = CASTLE_BLACK_LONG;
-            add_move(list, 114, 112);
-        }
+        *out = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
+        return out + ((ENEMY >> target) & 1);
     }
-}
 
-void add_white_pawn(MoveList& list, Square sq) {
-    if (rank_of(sq) == 1 && board[sq + 12] == EMPTY && board[sq + 24] == EMPTY)
-        add_move(list, sq, sq + 24);
-    Piece right = board[sq + 13];
-    if (right != 0 && (right & 1) == 0)
-        add_move(list, sq, sq + 13);
-    Piece left = board[sq + 11];
-    if (left != 0 && (left & 1) == 0)
-        add_move(list, sq, sq + 11);
-    if (board[sq + 12] == EMPTY)
-        add_move(list, sq, sq + 12);
-}
+    static inline Move* promotions(Move* out, Square from, Square to, int captured) {
+        const Piece(&pieces)[4] = WHITE_MOVES ? WHITE_PROMOTIONS : BLACK_PROMOTIONS;
+        for (Piece piece : pieces)
+            *out++ = make(from, to, captured, 0, piece, NO_CASTLE);
+        return out;
+    }
 
-void add_black_pawn(MoveList& list, Square sq) {
-    if (rank_of(sq) == 6 && board[sq - 12] == EMPTY && board[sq - 24] == EMPTY)
-        add_move(list, sq, sq - 24);
-    Piece left = board[sq - 13];
-    if ((left & 1) != 0 && left != EMPTY)
-        add_move(list, sq, sq - 13);
-    Piece right = board[sq - 11];
-    if ((right & 1) != 0 && right != EMPTY)
-        add_move(list, sq, sq - 11);
-    if (board[sq - 12] == EMPTY)
-        add_move(list, sq, sq - 12);
-}
+    // A diagonal pawn step that the caller found to hold an enemy piece or the enemy's ghost.
+    static inline Move* pawn_capture(Move* out, Square from, Square to, int target,
+                                     bool promoting) {
+        if (target == ENEMY_GHOST) {
+            *out = make(from, to, target, 1, 0, NO_CASTLE);
+            return out + 1;
+        }
+        if (promoting)
+            return promotions(out, from, to, target);
+        *out = make(from, to, target, 0, 0, NO_CASTLE);
+        return out + 1;
+    }
+
+    static inline Move* pawn(Move* out, Square sq) {
+        const bool at_home = WHITE_MOVES ? on_second_rank(sq) : on_seventh_rank(sq);
+        const bool promoting = WHITE_MOVES ? on_seventh_rank(sq) : on_second_rank(sq);
+        const Square ahead = sq + FORWARD;
+        if (!CAPTURES && at_home && board[ahead] == EMPTY && board[ahead + FORWARD] == EMPTY)
+            *out++ = make(sq, ahead + FORWARD, EMPTY, 0, 0, NO_CASTLE);
+        // White captures toward the h-file first, Black toward the a-file: both are step +1 in
+        // the pawn's direction of travel.
+        const Square first = ahead + (WHITE_MOVES ? 1 : -1);
+        const Square second = ahead + (WHITE_MOVES ? -1 : 1);
+        const int first_target = board[first];
+        if ((ENEMY | bit(ENEMY_GHOST)) >> first_target & 1)
+            out = pawn_capture(out, sq, first, first_target, promoting);
+        const int second_target = board[second];
+        if ((ENEMY | bit(ENEMY_GHOST)) >> second_target & 1)
+            out = pawn_capture(out, sq, second, second_target, promoting);
+        if (board[ahead] == EMPTY) {
+            if (promoting)
+                out = promotions(out, sq, ahead, EMPTY);
+            else if (!CAPTURES)
+                *out++ = make(sq, ahead, EMPTY, 0, 0, NO_CASTLE);
+        }
+        return out;
+    }
+
+    static Move* king(MoveList& list, Move* out, Square sq) {
+        for (int s : KING_STEPS)
+            out = step(out, sq, sq + s);
+        if (CAPTURES)
+            return out;
+        // Castling is rare enough to go through add_move and pending_castle unchanged.
+        const Square home = WHITE_MOVES ? 30 : 114;
+        if (sq != home || touch_count[home] != 0)
+            return out;
+        list.count = static_cast<int>(out - list.moves);
+        const int rook = WHITE_MOVES ? W_ROOK : B_ROOK;
+        const Square short_rook = home + 3, long_rook = home - 4;
+        if (touch_count[short_rook] == 0 && board[short_rook] == rook &&
+            board[home + 1] == EMPTY && board[home + 2] == EMPTY) {
+            pending_castle = WHITE_MOVES ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT;
+            add_move(list, home, home + 2);
+        }
+        if (touch_count[long_rook] == 0 && board[long_rook] == rook &&
+            board[home - 1] == EMPTY && board[home - 2] == EMPTY && board[home - 3] == EMPTY) {
+            pending_castle = WHITE_MOVES ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG;
+            add_move(list, home, home - 2);
+        }
+        return list.moves + list.count;
+    }
+
+    static void run(MoveList& list) {
+        Move* out = list.moves + list.count;
+        for (int i = 1; i <= piece_count; ++i) {
+            const Square sq = piece_squares[i];
+            const int piece = board[sq];
+            if (!((OWN >> piece) & 1))
+                continue;
+            switch (piece) {
+            case WHITE_MOVES ? W_PAWN : B_PAWN:
+                out = pawn(out, sq);
+                break;
+            case WHITE_MOVES ? W_KNIGHT : B_KNIGHT:
+                for (int s : KNIGHT_STEPS)
+                    out = step(out, sq, sq + s);
+                break;
+            case WHITE_MOVES ? W_BISHOP : B_BISHOP:
+                for (int d : BISHOP_RAYS)
+                    out = ray(out, sq, d);
+                break;
+            case WHITE_MOVES ? W_ROOK : B_ROOK:
+                for (int d : ROOK_RAYS)
+                    out = ray(out, sq, d);
+                break;
+            case WHITE_MOVES ? W_QUEEN : B_QUEEN:
+                for (int d : QUEEN_RAYS)
+                    out = ray(out, sq, d);
+                break;
+            default: // kings
+                out = king(list, out, sq);
+                break;
+            }
+            assert(out - list.moves < MAX_MOVES);
+        }
+        list.count = static_cast<int>(out - list.moves);
+    }
+};
 
 } // namespace
 
@@ -144,44 +239,16 @@ int add_move(MoveList& list, Square from, Square to) {
 
 void generate_moves(MoveList& list) {
     pending_castle = 0;
-    for (int i = 1; i <= piece_count; ++i) {
-        Square sq = piece_squares[i];
-        Piece piece = board[sq];
-        if (!is_piece(piece) || (piece & 1) != side_to_move)
-            continue;
-        switch (piece) {
-        case W_PAWN:
-            add_white_pawn(list, sq);
-            break;
-        case B_PAWN:
-            add_black_pawn(list, sq);
-            break;
-        case W_KNIGHT:
-        case B_KNIGHT:
-            for (int step : KNIGHT_STEPS)
-                add_move(list, sq, sq + step);
-            break;
-        case W_BISHOP:
-        case B_BISHOP:
-            for (int step : BISHOP_RAYS)
-                add_ray(list, sq, step);
-            break;
-        case W_ROOK:
-        case B_ROOK:
-            for (int step : ROOK_RAYS)
-                add_ray(list, sq, step);
-            break;
-        case W_QUEEN:
-        case B_QUEEN:
-            for (int step : QUEEN_RAYS)
-                add_ray(list, sq, step);
-            break;
-        default: // kings
-            for (int step : KING_STEPS)
-                add_move(list, sq, sq + step);
-            add_castling(list, piece, sq);
-            break;
-        }
+    if (side_to_move == WHITE) {
+        if (captures_only)
+            Generator<true, true>::run(list);
+        else
+            Generator<true, false>::run(list);
+    } else {
+        if (captures_only)
+            Generator<false, true>::run(list);
+        else
+            Generator<false, false>::run(list);
     }
 }
 
