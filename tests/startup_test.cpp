@@ -1,4 +1,5 @@
-// The engine as a process: greeting, start-up file, end of input.
+// The engine as a process: greeting, start-up file, how it ends, input in pieces, commands
+// during a search.
 #include <gtest/gtest.h>
 
 #include "engine_process.h"
@@ -21,4 +22,182 @@ TEST(Startup, EndOfInputEndsCleanly) {
     auto run = run_engine("");
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_FALSE(run.timed_out);
+}
+
+namespace {
+
+const std::vector<std::string> GREETING = {"tellics set 1 Tarvik version 1.0.2",
+                                           "tellics otell Hello from Tarvik version 1.0.2!",
+                                           "tellics set 1 Tarvik version 1.0.2"};
+const std::pair<std::string, std::string> EMPTY_BOOK = {"tarvik.opn", ""};
+
+int lines_starting(const std::string& output, const std::string& prefix) {
+    int count = 0;
+    for (const std::string& line : lines_of(output))
+        count += line.rfind(prefix, 0) == 0;
+    return count;
+}
+
+} // namespace
+
+TEST(Startup, GreetsWithBook) {
+    EngineOptions options;
+    options.files = {EMPTY_BOOK};
+    options.writes = {"quit\n"};
+    auto run = run_engine(options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(lines_of(run.output), GREETING);
+}
+
+struct StartupFileCase {
+    const char* name;
+    const char* ini; // null: no start-up file
+    const char* input;
+    std::vector<std::string> present; // prefixes of lines that must appear
+    std::vector<std::string> absent;  // prefixes of lines that must not
+};
+
+// "sd 4" makes a search print its depth-4 summary at once; a level of 40 moves in no time
+// allows one iteration only, so the summary shows whether that level is in force.
+TEST(Startup, StartupFileEffects) {
+    const std::vector<StartupFileCase> cases = {
+        {"level in force stops at depth 1", nullptr, "level 40 0 0\nsd 4\ne2e4\n", {"move "},
+         {"depth: 4,"}},
+        {"level is undone by the first game", "level 40 0 0\n", "sd 4\ne2e4\n",
+         {"depth: 4,", "move "}, {}},
+        {"nopost is undone by the first game", "nopost\n", "sd 4\ne2e4\n", {"depth: 4,"}, {}},
+        {"whisper survives", "whisper\n", "sd 4\ne2e4\n", {"tellics whisper depth: 4,"}, {}},
+        {"without force the engine answers", nullptr, "sd 1\ne2e4\ne7e5\n",
+         {"move ", "Illegal move: e7e5"}, {}},
+        {"force survives", "force\n", "sd 1\ne2e4\ne7e5\n", {}, {"move ", "Illegal move"}},
+        {"CR LF lines", "xboard\r\nforce\r\n", "sd 1\ne2e4\ne7e5\n", {},
+         {"move ", "Illegal move"}},
+        {"unterminated last line runs", "sd 1\nforce", "e2e4\ne7e5\n", {},
+         {"move ", "Illegal move"}},
+        {"go in the file does not think", "sd 1\ngo\n", "", {}, {"move "}},
+        {"search limit survives", "sd 1\n", "e2e4\n", {"move "}, {"depth: 4,"}},
+    };
+    for (const StartupFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineOptions options;
+        if (c.ini)
+            options.files = {{"tarvik.ini", c.ini}};
+        options.writes = {c.input};
+        auto run = run_engine(options);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(lines_starting(run.output, "tellics otell Hello"), 1) << run.output;
+        for (const std::string& prefix : c.present)
+            EXPECT_EQ(lines_starting(run.output, prefix), 1) << prefix << "\n" << run.output;
+        for (const std::string& prefix : c.absent)
+            EXPECT_EQ(lines_starting(run.output, prefix), 0) << prefix << "\n" << run.output;
+    }
+}
+
+// The engine ends with status 0 on "quit" and when its input ends, wherever it is reading.
+TEST(Startup, EndsCleanly) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> writes;
+        bool close_input;
+    };
+    const std::vector<Case> cases = {
+        {"quit", {"quit\n"}, false},
+        {"quit split over two writes", {"qu", "it\n"}, false},
+        {"quit with CR LF", {"quit\r\n"}, false},
+        {"quit after an over-long line", {std::string(2000, 'q') + "\nquit\n"}, false},
+        {"end of input after an unfinished line", {"quit"}, true},
+        {"end of input in edit mode", {"edit\n"}, true},
+        {"end of input while placing pieces", {"edit\n#\nKe1\n"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineOptions options;
+        options.files = {EMPTY_BOOK};
+        options.writes = c.writes;
+        options.close_input = c.close_input;
+        options.timeout_seconds = 10;
+        auto run = run_engine(options);
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(lines_of(run.output), GREETING);
+    }
+}
+
+TEST(Startup, LinesArriveInPieces) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> writes;
+    };
+    const std::vector<Case> cases = {
+        {"one write", {"sd 1\ne2e4\n"}},
+        {"move split", {"sd 1\ne2", "e4\n"}},
+        {"command split", {"s", "d 1\ne2e4\n"}},
+        {"CR LF", {"sd 1\r\ne2e4\r\n"}},
+        {"CR and LF in separate writes", {"sd 1\r", "\ne2e4\r", "\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineOptions options;
+        options.files = {EMPTY_BOOK};
+        options.writes = c.writes;
+        auto run = run_engine(options);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(lines_starting(run.output, "move "), 1) << run.output;
+        EXPECT_EQ(lines_starting(run.output, "depth: 4,"), 0) << run.output;
+    }
+}
+
+// A search of "st 30" runs for well over ten seconds, so a time-out shows a command that was
+// not noticed during the search.
+TEST(Startup, QuestionMarkPlaysAtOnce) {
+    EngineOptions options;
+    options.writes = {"st 30\ne2e4\n", "?\n"};
+    options.timeout_seconds = 10;
+    auto run = run_engine(options);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(lines_starting(run.output, "move "), 1) << run.output;
+}
+
+TEST(Startup, QuitDuringSearch) {
+    EngineOptions options;
+    options.writes = {"st 30\ne2e4\n", "quit\n"};
+    options.close_input = false;
+    options.timeout_seconds = 10;
+    auto run = run_engine(options);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(lines_starting(run.output, "move "), 0) << run.output;
+}
+
+// A command that changes the position ends the search without a move; then it runs, and the
+// moves that follow are judged in the position it made.
+TEST(Startup, PositionCommandsDuringSearch) {
+    struct Case {
+        const char* name;
+        const char* command;
+        const char* then; // legal only where the command has taken effect
+        int greetings;
+    };
+    const std::vector<Case> cases = {
+        {"new", "new\n", "e2e4\ne7e5\n", 2},
+        {"resign", "resign\n", "e2e4\ne7e5\n", 1},
+        {"result", "result 0-1 {Black mates}\n", "e2e4\ne7e5\n", 1},
+        {"white", "white\n", "d2d4\nd7d5\n", 1},
+        {"black", "black\n", "e7e5\nd2d4\n", 1},
+        {"edit", "edit\n#\nKe1\nc\nKe8\n.\n", "e8e7\ne1d2\n", 1},
+        {"setboard", "setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1\n", "e1g1\ne8d7\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineOptions options;
+        options.writes = {"st 30\ne2e4\n", std::string(c.command) + "force\n" + c.then};
+        options.timeout_seconds = 10;
+        auto run = run_engine(options);
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(lines_starting(run.output, "move "), 0) << run.output;
+        EXPECT_EQ(lines_starting(run.output, "Illegal move"), 0) << run.output;
+        EXPECT_EQ(lines_starting(run.output, "tellics otell Hello"), c.greetings) << run.output;
+    }
 }
