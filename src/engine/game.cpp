@@ -14,6 +14,7 @@
 #include "engine/commands.h"
 #include "io/data_files.h"
 #include "engine/parse_move.h"
+#include "engine/time_source.h"
 #include "io/line_reader.h"
 #include "io/send.h"
 #include "search/think.h"
@@ -22,7 +23,7 @@ namespace tarvik {
 
 bool new_game_pending;
 bool book_loaded;
-std::time_t search_start_time;
+double search_start_time;
 bool position_refused;
 
 void new_game() {
@@ -101,13 +102,13 @@ void announce_result() {
 void play_engine_move() {
     nodes = 0;
     ply = 0;
-    search_start_time = std::time(nullptr);
+    search_start_time = clock_seconds();
     Move best = think();
     if (abort_search) {
         run_deferred_command();
         return;
     }
-    engine_clock -= static_cast<double>(std::time(nullptr) - search_start_time);
+    engine_clock -= clock_seconds() - search_start_time;
     engine_clock += increment;
     if (best.from == 0)
         return;

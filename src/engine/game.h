@@ -1,15 +1,13 @@
 // Start-up, the main loop and the game as the interface sees it.
 #pragma once
 
-#include <ctime>
-
 namespace tarvik {
 
 constexpr const char* ENGINE_NAME = "Tarvik version 1.0.2";
 
 extern bool new_game_pending;        // the top of the main loop starts a new game
 extern bool book_loaded;             // the opening book was read at start-up
-extern std::time_t search_start_time;// calendar second at which the current search began
+extern double search_start_time;    // clock_seconds() when the current search began
 extern bool position_refused;        // the set-up position cannot be played: no moves, no search
 
 // Starts a new game: initial position, empty record, clocks reset, posting on.

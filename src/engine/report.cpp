@@ -2,12 +2,12 @@
 #include "engine/report.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "board/notation.h"
 #include "board/position.h"
 #include "engine/commands.h"
 #include "engine/game.h"
+#include "engine/time_source.h"
 #include "io/send.h"
 #include "search/ordering.h"
 #include "search/root.h"
@@ -32,7 +32,7 @@ int append_pv(char* out, int used, int size) {
 
 void report_new_best(int score) {
     char line[SUMMARY_SIZE];
-    const double centiseconds = static_cast<double>(std::time(nullptr) - search_start_time) * 100;
+    const double centiseconds = (clock_seconds() - search_start_time) * 100;
     int used = std::snprintf(line, sizeof line, "%d %d %0.0f %li ", iteration_depth, score,
                              centiseconds, nodes);
     append_pv(line, used, SUMMARY_SIZE);

@@ -6,6 +6,7 @@
 #include "board/movegen.h"
 #include "engine/clock.h"
 #include "engine/commands.h"
+#include "engine/time_source.h"
 #include "eval/evaluate.h"
 #include "io/line_reader.h"
 #include "search/ordering.h"
@@ -14,7 +15,7 @@ namespace tarvik {
 
 bool time_up;
 int poll_countdown;
-std::time_t iteration_start;
+double iteration_start;
 
 namespace {
 
@@ -48,7 +49,7 @@ int alpha_beta(int alpha, int beta, int depth) {
         return evaluate_at_last_ply();
     // Step 4: from iteration 5 on, watch the clock.
     if (iteration_depth > 4 && (nodes & CLOCK_TEST_MASK) == 0 &&
-        !(move_time_left - static_cast<double>(std::time(nullptr) - iteration_start) > 0)) {
+        !(move_time_left - (clock_seconds() - iteration_start) > 0)) {
         time_up = true;
         return 0;
     }

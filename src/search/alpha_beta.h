@@ -1,8 +1,6 @@
 // The tree search below the root: alpha-beta with check extension, and quiescence on captures.
 #pragma once
 
-#include <ctime>
-
 namespace tarvik {
 
 constexpr int INFINITE_SCORE = 100000;  // the full window is -INFINITE_SCORE .. INFINITE_SCORE
@@ -10,7 +8,7 @@ constexpr int QUIESCENCE_DEPTH = 90;    // backstop of the capture search
 
 extern bool time_up;          // stop flag: the clock ran out, or "?" arrived
 extern int poll_countdown;    // alpha_beta calls left before the next look at the input
-extern std::time_t iteration_start; // calendar second at which the current iteration began
+extern double iteration_start; // clock_seconds() when the current iteration began
 
 // Negamax search to `depth` plies with fail-hard cut-offs; scores mates by distance from the
 // root and the fifty-move rule as a draw. Polls the input and, from iteration 5 on, the clock.

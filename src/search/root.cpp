@@ -7,6 +7,7 @@
 #include "board/movegen.h"
 #include "engine/commands.h"
 #include "engine/report.h"
+#include "engine/time_source.h"
 #include "search/alpha_beta.h"
 #include "search/ordering.h"
 #include "search/repetition.h"
@@ -33,7 +34,7 @@ void record_no_move() {
 
 Move search_root(int alpha, int beta, int depth) {
     Move best = NO_MOVE;
-    iteration_start = std::time(nullptr);
+    iteration_start = clock_seconds();
     captures_only = 0;
     time_up = false;
     ply = 1;

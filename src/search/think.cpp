@@ -3,13 +3,13 @@
 #include "search/think.h"
 
 #include <cstring>
-#include <ctime>
 
 #include "board/position.h"
 #include "book/book.h"
 #include "engine/clock.h"
 #include "engine/commands.h"
 #include "engine/report.h"
+#include "engine/time_source.h"
 #include "eval/tables.h"
 #include "search/alpha_beta.h"
 #include "search/ordering.h"
@@ -25,9 +25,7 @@ constexpr double LOW_CLOCK_SECONDS = 10.0;   // with a one-second allotment: dep
 constexpr int LOW_CLOCK_DEPTH = 4;
 constexpr int POLL_INTERVAL = 1000;
 
-double seconds_since(std::time_t start) {
-    return static_cast<double>(std::time(nullptr) - start);
-}
+double seconds_since(double start) { return clock_seconds() - start; }
 
 int deepest_iteration(double allotment) {
     int depth = engine_clock <= LOW_CLOCK_SECONDS && allotment == 1.0 ? LOW_CLOCK_DEPTH
@@ -50,7 +48,7 @@ Move think() {
     }
 
     nodes = 0;
-    const std::time_t start = std::time(nullptr);
+    const double start = clock_seconds();
     const double allotment = allocate_time();
     move_time_left = allotment;
     const double two_thirds = allotment * DEEPENING_FRACTION;
