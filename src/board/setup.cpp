@@ -99,9 +99,28 @@ void place_ghost(const char* square) {
     }
 }
 
+// A ghost stays only in front of the pawn whose double step left it: an edit that removed or
+// replaced that pawn must not leave an en-passant capture that takes away some other piece.
+void keep_ghost_only_with_its_pawn() {
+    auto check = [](Square sq, Piece ghost, Piece pawn, int ahead) {
+        if (board[sq] != ghost)
+            return;
+        if (board[sq + ahead] == pawn)
+            ghost_square = sq;
+        else
+            board[sq] = EMPTY;
+    };
+    ghost_square = 0;
+    for (int file = 0; file < 8; ++file) {
+        check(make_square(file, 2), W_GHOST, W_PAWN, 12);
+        check(make_square(file, 5), B_GHOST, B_PAWN, -12);
+    }
+}
+
 } // namespace
 
 void finish_setup() {
+    keep_ghost_only_with_its_pawn();
     rebuild_piece_list();
     std::memset(touch_count, 1, sizeof touch_count);
     white_king_square = find_piece(W_KING, 30);
@@ -143,6 +162,7 @@ bool set_position_from_fen(const char* fen) {
     std::memcpy(saved_touch, touch_count, sizeof touch_count);
     const int saved_side = side_to_move;
     const Square saved_kings[2] = {white_king_square, black_king_square};
+    const Square saved_ghost = ghost_square;
 
     std::memcpy(board, cells, sizeof board);
     side_to_move = side[0] == 'w' ? WHITE : BLACK;
@@ -161,6 +181,7 @@ bool set_position_from_fen(const char* fen) {
         side_to_move = saved_side;
         white_king_square = saved_kings[0];
         black_king_square = saved_kings[1];
+        ghost_square = saved_ghost;
         rebuild_piece_list();
         return false;
     }

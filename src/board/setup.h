@@ -3,8 +3,9 @@
 
 namespace tarvik {
 
-// After the board cells were placed: rebuilds the piece list, gives every square a non-zero
-// touch count (no castling rights) and sets the king squares from the board.
+// After the board cells were placed: drops an en-passant ghost whose pawn is no longer in front
+// of it, rebuilds the piece list, gives every square a non-zero touch count (no castling rights)
+// and sets the king squares from the board.
 void finish_setup();
 // True when the board can be played safely: exactly one king a side and at most 32 pieces.
 bool setup_is_playable();
