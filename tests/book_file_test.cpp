@@ -86,7 +86,7 @@ TEST_F(BookFile, KeepsTheFirst5000Lines) {
     EXPECT_STREQ(book_lines[MAX_BOOK_LINES - 1], "line4999");
 }
 
-// load_book looks in the working directory.
+// load_book and the start-up file look in the working directory.
 class BookLoad : public BookFile {
   protected:
     void SetUp() override {
@@ -119,6 +119,18 @@ TEST_F(BookLoad, FileIsRead) {
 TEST_F(BookLoad, MissingFileLeavesTheBookEmpty) {
     EXPECT_FALSE(load_book());
     EXPECT_EQ(book_line_count, 0);
+}
+
+// A directory cannot be read as a file: it counts as missing, for the book and the start-up
+// file alike, instead of failing at the first read.
+TEST_F(BookLoad, DirectoryIsNoFile) {
+    std::filesystem::create_directory(BOOK_FILE_NAME);
+    std::filesystem::create_directory(STARTUP_FILE_NAME);
+    EXPECT_FALSE(load_book());
+    std::FILE* file = open_data_file(STARTUP_FILE_NAME);
+    EXPECT_EQ(file, nullptr);
+    if (file)
+        std::fclose(file);
 }
 
 } // namespace
