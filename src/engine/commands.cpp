@@ -1,4 +1,6 @@
 // The command interpreter: the protocol's commands, tested in a fixed order, byte by byte.
+// The original command set comes first and answers as it always has in a protocol-1 session;
+// the protocol-2 commands follow, then the developer commands.
 #include "engine/commands.h"
 
 #include <cstdio>
@@ -7,10 +9,13 @@
 
 #include "board/position.h"
 #include "board/setup.h"
+#include "engine/analysis.h"
 #include "engine/clock.h"
 #include "engine/developer.h"
 #include "engine/edit.h"
 #include "engine/game.h"
+#include "engine/history.h"
+#include "engine/uci.h"
 #include "io/line_reader.h"
 #include "io/send.h"
 #include "search/alpha_beta.h"
@@ -23,14 +28,29 @@ int engine_side;
 bool post_thinking = true;
 bool whisper_thinking;
 bool abort_search;
+int protocol_version = 1;
+bool position_changed;
+bool book_enabled = true;
 
 namespace {
 
+constexpr int MAX_PENDING_PINGS = 64;
+
 bool inside_search;          // the line being run was read by the search's poll
 char deferred[LINE_SIZE];    // a position-changing command that ended the search
+long pending_pings[MAX_PENDING_PINGS]; // pings read during the search, answered after its move
+int pending_ping_count;
 
 bool starts_with(const char* line, const char* prefix) {
     return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
+}
+
+bool is(const char* line, const char* command) { return std::strcmp(line, command) == 0; }
+
+// A command word alone or followed by a blank and its arguments.
+bool is_word(const char* line, const char* word) {
+    const std::size_t length = std::strlen(word);
+    return std::strncmp(line, word, length) == 0 && (line[length] == 0 || line[length] == ' ');
 }
 
 // The argument text of a prefix command: from one character after its word, or "" when the
@@ -39,20 +59,76 @@ const char* arguments(const char* line, std::size_t word_length) {
     return std::strlen(line) > word_length ? line + word_length + 1 : "";
 }
 
+// Protocol 2 answers malformed arguments; a protocol-1 session keeps its silent ways.
+bool answers_errors() { return protocol_version >= 2; }
+
+void reject(const char* kind, const char* line) { send("Error (%s): %s\n", kind, line); }
+
+// Reads a whole decimal integer: digits only (an optional sign), nothing after them.
+bool read_integer(const char* text, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == 0;
+}
+
+bool read_number(const char* text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    return end != text && *end == 0;
+}
+
 // A command that would change the position cannot run under a search that has moves made on
-// the board: it ends the search and runs once the root position is back.
+// the board: it ends the search and runs once the root position is back. Outside a search it
+// runs at once and tells an analysis to start again.
 bool defer_during_search(const char* line) {
-    if (!inside_search)
+    if (!inside_search) {
+        position_changed = true;
         return false;
+    }
     std::strcpy(deferred, line);
     abort_search = true;
     return true;
 }
 
-void read_clock(const char* text, double& clock) {
+void read_clock(const char* line, const char* text, double& clock) {
     double hundredths;
+    if (answers_errors() && !read_number(text, hundredths)) {
+        reject("bad arguments", line);
+        return;
+    }
     if (std::sscanf(text, "%lf", &hundredths) == 1)
         clock = hundredths * 0.01;
+}
+
+// "MOVES BASE INC" with BASE in minutes or minutes:seconds and nothing after INC.
+bool level_is_well_formed(const char* text) {
+    long moves = 0, minutes = 0, seconds = 0;
+    double inc = 0;
+    int used = 0;
+    if (std::sscanf(text, "%ld %ld%n", &moves, &minutes, &used) != 2 || moves < 0 ||
+        minutes < 0)
+        return false;
+    const char* rest = text + used;
+    if (*rest == ':') {
+        int more = 0;
+        if (std::sscanf(rest, ":%2ld%n", &seconds, &more) != 1 || more != 3 || seconds < 0 ||
+            seconds > 59)
+            return false;
+        rest += more;
+    }
+    int end = 0;
+    if (std::sscanf(rest, " %lf%n", &inc, &end) != 1 || inc < 0)
+        return false;
+    return rest[end] == 0;
+}
+
+void set_level_command(const char* line) {
+    const char* text = arguments(line, 5);
+    if (answers_errors() && !level_is_well_formed(text)) {
+        reject("bad arguments", line);
+        return;
+    }
+    set_level(text);
 }
 
 bool is_game_result(const char* text) {
@@ -71,15 +147,135 @@ void set_side(int side) {
     if (engine_side == side)
         engine_clock = opponent_clock;
     engine_side = side;
+    // The record cannot replay across a change of the side to move: the game starts again here.
+    begin_game_history();
 }
 
 void set_board(const char* fen) {
     if (set_position_from_fen(fen)) {
         position_refused = false;
+        begin_game_history();
         return;
     }
     position_refused = true;
     send("tellusererror Illegal position\n");
+}
+
+void run_edit_mode() {
+    edit_position();
+    begin_game_history();
+}
+
+void send_features() {
+    send("feature done=0\n");
+    send("feature ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 reuse=1 san=0 colors=0 "
+         "nps=0 analyze=1 myname=\"%s\" variants=\"normal\"\n",
+         ENGINE_NAME);
+    send("feature done=1\n");
+}
+
+void protover(const char* line) {
+    long version = 0;
+    if (!read_integer(arguments(line, 8), version) || version < 1) {
+        reject("bad arguments", line);
+        return;
+    }
+    if (version < 2)
+        return;
+    protocol_version = static_cast<int>(version);
+    send_features();
+}
+
+void ping(const char* line) {
+    long number = 0;
+    if (!read_integer(arguments(line, 4), number)) {
+        reject("bad arguments", line);
+        return;
+    }
+    // During the engine's own search the answer waits for the move; analysis never moves.
+    if (inside_search && !analysis_mode) {
+        pending_pings[pending_ping_count++] = number;
+        return;
+    }
+    send("pong %ld\n", number);
+}
+
+void take_back(const char* line, int plies) {
+    if (defer_during_search(line))
+        return;
+    if (!take_back_plies(plies) && answers_errors())
+        reject("command not legal now", line);
+}
+
+// Commands a GUI may send that change nothing here: accepted without an answer.
+bool is_ignored(const char* line) {
+    static constexpr const char* WORDS[] = {"accepted", "rejected", "computer", "name",
+                                            "rating",   "ics",      "draw",     "hint",
+                                            "bk",       "nps",      "memory",   "cores",
+                                            "option"};
+    for (const char* word : WORDS)
+        if (is_word(line, word))
+            return true;
+    return is(line, "variant normal");
+}
+
+int protocol2_command(const char* line) {
+    if (is_word(line, "protover")) {
+        protover(line);
+        return 1;
+    }
+    if (is_word(line, "ping")) {
+        ping(line);
+        return 1;
+    }
+    if (is(line, "undo")) {
+        take_back(line, 1);
+        return 1;
+    }
+    if (is(line, "remove")) {
+        take_back(line, 2);
+        return 1;
+    }
+    if (is(line, "analyze")) {
+        if (!defer_during_search(line))
+            analysis_mode = true;
+        return 1;
+    }
+    if (is(line, "exit")) {
+        if (analysis_mode && !defer_during_search(line))
+            analysis_mode = false;
+        return 1;
+    }
+    if (is(line, ".")) {
+        if (analysis_mode)
+            send_analysis_status();
+        return 1;
+    }
+    if (is_ignored(line))
+        return 1;
+    if (is_word(line, "variant")) {
+        reject("unsupported variant", line);
+        return 1;
+    }
+    return 0;
+}
+
+void set_depth_limit(const char* line) {
+    long depth = 0;
+    if (answers_errors() && (!read_integer(line + 3, depth) || depth < 0)) {
+        reject("bad arguments", line);
+        return;
+    }
+    search_depth_limit = std::atoi(line + 3);
+}
+
+void set_move_seconds(const char* line) {
+    double seconds = 0;
+    if (answers_errors() && (!read_number(line + 3, seconds) || seconds < 0)) {
+        reject("bad arguments", line);
+        return;
+    }
+    fixed_move_seconds = std::atof(line + 3);
 }
 
 int developer_command(const char* line) {
@@ -111,7 +307,7 @@ int process_command(const char* line) {
         return 1;
     if (std::strcmp(line, "edit") == 0) {
         if (!defer_during_search(line))
-            edit_position();
+            run_edit_mode();
         return 1;
     }
     if (std::strcmp(line, "?") == 0) {
@@ -138,15 +334,15 @@ int process_command(const char* line) {
         return -1;
     }
     if (starts_with(line, "time")) {
-        read_clock(arguments(line, 4), engine_clock);
+        read_clock(line, arguments(line, 4), engine_clock);
         return 1;
     }
     if (starts_with(line, "otim")) {
-        read_clock(arguments(line, 4), opponent_clock);
+        read_clock(line, arguments(line, 4), opponent_clock);
         return 1;
     }
     if (starts_with(line, "level")) {
-        set_level(arguments(line, 5));
+        set_level_command(line);
         return 1;
     }
     if (std::strcmp(line, "nopost") == 0) {
@@ -186,36 +382,67 @@ int process_command(const char* line) {
             set_board(line + 9);
         return 1;
     }
+    if (std::strcmp(line, "setboard") == 0 && answers_errors()) {
+        send("tellusererror Illegal position\n");
+        return 1;
+    }
     if (starts_with(line, "sd ")) {
-        search_depth_limit = std::atoi(line + 3);
+        set_depth_limit(line);
         return 1;
     }
     if (starts_with(line, "st ")) {
-        fixed_move_seconds = std::atof(line + 3);
+        set_move_seconds(line);
         return 1;
     }
+    if (int result = protocol2_command(line); result != 0)
+        return result;
     return developer_command(line);
 }
 
 void run_pending_command() {
     // An abandoned search runs no further command: the main loop reads it once the search is over.
-    if (abort_search)
+    if (abort_search || deferred[0] != 0 || pending_ping_count == MAX_PENDING_PINGS)
         return;
     char line[LINE_SIZE];
     if (command_reader.read_line(POLLING, line) <= 0)
         return;
+    if (uci_mode) {
+        run_uci_line_during_search(line);
+        return;
+    }
     inside_search = true;
-    process_command(line);
+    // A move during analysis changes the position it works on; during the engine's own search
+    // it is dropped, as it always was.
+    if (process_command(line) == 0 && analysis_mode && line[0] != 0)
+        defer_during_search(line);
     inside_search = false;
 }
 
-void run_deferred_command() {
+void defer_line(const char* line) {
+    std::strcpy(deferred, line);
+}
+
+bool command_deferred() { return deferred[0] != 0; }
+
+bool take_deferred_command(char* line) {
     if (deferred[0] == 0)
-        return;
-    char line[LINE_SIZE];
+        return false;
     std::strcpy(line, deferred);
     deferred[0] = 0;
-    process_command(line);
+    return true;
+}
+
+void run_deferred_command() {
+    answer_pending_pings();
+    char line[LINE_SIZE];
+    if (take_deferred_command(line))
+        run_input_line(line);
+}
+
+void answer_pending_pings() {
+    for (int i = 0; i < pending_ping_count; ++i)
+        send("pong %ld\n", pending_pings[i]);
+    pending_ping_count = 0;
 }
 
 } // namespace tarvik

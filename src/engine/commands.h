@@ -10,6 +10,9 @@ extern int engine_side;        // colour the engine was last told to play: 0 Whi
 extern bool post_thinking;     // print thinking lines and iteration summaries; on in every new game
 extern bool whisper_thinking;  // also whisper the iteration summaries; survives new games
 extern bool abort_search;      // the running search is abandoned and nothing is printed for it
+extern int protocol_version;   // xboard protocol: 1 until "protover N" with N >= 2
+extern bool position_changed;  // a command changed the position or left analysis; the loop clears it
+extern bool book_enabled;      // the search may take book moves (off while analysing, UCI OwnBook)
 
 // --- Operations ---
 // Carries out one input line if it is a command: 1 carried out, 0 not a command, -1 "go".
@@ -17,9 +20,19 @@ extern bool abort_search;      // the running search is abandoned and nothing is
 int process_command(const char* line);
 // Reads one waiting line without blocking and runs it as a command; called from inside the
 // search. A command that would change the position ends the search instead and is kept for
-// run_deferred_command.
+// take_deferred_command; a ping waits for answer_pending_pings.
 void run_pending_command();
-// Runs the command that ended the last search, if any; the main loop calls it after think.
+// Keeps `line` to be run once the search has ended (UCI commands that stop the search).
+void defer_line(const char* line);
+// True while a command waits for the end of the search.
+bool command_deferred();
+// Copies the command kept while the last search ran into `line` (LINE_SIZE) and forgets it;
+// false when there is none.
+bool take_deferred_command(char* line);
+// After a search that a command ended: answers the pings read during it, then runs that command
+// (a move, during analysis) as the main loop would.
 void run_deferred_command();
+// Answers, in order, the pings that arrived during the engine's search: "pong N".
+void answer_pending_pings();
 
 } // namespace tarvik

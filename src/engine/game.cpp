@@ -5,16 +5,20 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/game_move.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "book/book.h"
+#include "engine/analysis.h"
 #include "engine/clock.h"
 #include "engine/commands.h"
+#include "engine/history.h"
 #include "io/data_files.h"
 #include "engine/parse_move.h"
 #include "engine/time_source.h"
+#include "engine/uci.h"
 #include "io/line_reader.h"
 #include "io/send.h"
 #include "search/think.h"
@@ -32,6 +36,7 @@ void new_game() {
     reset_clocks();
     post_thinking = true;
     position_refused = false;
+    begin_game_history();
 }
 
 void greet() {
@@ -51,9 +56,14 @@ void run_startup_file() {
         process_command(line);
 }
 
+char first_line[LINE_SIZE];  // the interface's first line, read before the greeting
+bool first_line_waiting;     // first_line has not been run yet
+
 void start_up() {
     force_mode = false;
     std::signal(SIGINT, SIG_IGN);
+    // The first line decides the protocol, so the xboard greeting waits until it has arrived.
+    hold_output();
     book_loaded = load_book();
     if (!book_loaded)
         send("Error opening book file, %s\n", BOOK_FILE_NAME);
@@ -61,25 +71,82 @@ void start_up() {
     xboard_mode = true;
     send("tellics set 1 %s\n", ENGINE_NAME);
     new_game_pending = true;
+    first_line_waiting = command_reader.read_line(BLOCKING, first_line) > 0;
+    if (first_line_waiting && std::strcmp(first_line, "uci") == 0) {
+        release_output(false);
+        run_uci();
+    }
+    release_output(true);
 }
 
-// Reads lines until a move is played or "go" arrives.
+// The next line for the main loop; the end of input ends the program as "quit" does.
+void next_line(char* line) {
+    if (first_line_waiting) {
+        std::strcpy(line, first_line);
+        first_line_waiting = false;
+        return;
+    }
+    if (command_reader.read_line(BLOCKING, line) < 0)
+        std::exit(0);
+}
+
+bool has_move_shape(const char* text) {
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return letter(text[0]) && digit(text[1]) && letter(text[2]) && digit(text[3]);
+}
+
+enum LineOutcome { NOTHING_DONE, COMMAND_DONE, GO_RECEIVED, MOVE_PLAYED };
+
+// Runs one line as a command, or plays it into the game as the opponent's move ("usermove
+// MOVE" or the move alone).
+LineOutcome run_line(const char* line) {
+    const int result = process_command(line);
+    if (result == -1)
+        return GO_RECEIVED;
+    if (result == 1)
+        return COMMAND_DONE;
+    const bool user_move = std::strncmp(line, "usermove ", 9) == 0;
+    const char* text = user_move ? line + 9 : line;
+    if (!has_move_shape(text)) {
+        if (user_move)
+            send("Illegal move: %s\n", text);
+        else if (protocol_version >= 2 && line[0] != 0)
+            send("Error (unknown command): %s\n", line);
+        return NOTHING_DONE;
+    }
+    Move move;
+    if (parse_move(text, move) != 0)
+        return NOTHING_DONE;
+    play_recorded_move(move);
+    position_changed = true;
+    return MOVE_PLAYED;
+}
+
+// Reads lines until a move is played or "go" arrives, or "analyze" starts an analysis.
 void wait_for_turn() {
     char line[LINE_SIZE];
-    Move move;
     for (;;) {
-        if (command_reader.read_line(BLOCKING, line) < 0)
-            std::exit(0);
-        int result = process_command(line);
-        if (result == -1)
+        next_line(line);
+        const LineOutcome outcome = run_line(line);
+        if (outcome == GO_RECEIVED || outcome == MOVE_PLAYED || analysis_mode)
             return;
-        if (result == 1)
-            continue;
-        if (parse_move(line, move) == 0) {
-            play_game_move(move);
-            side_to_move ^= 1;
-            return;
-        }
+    }
+}
+
+// One analysis: search until a command changes the position or ends the analysis; when the
+// search ends by itself, wait for such a command.
+void analyse() {
+    run_analysis_search();
+    if (abort_search) {
+        run_deferred_command();
+        return;
+    }
+    position_changed = false;
+    char line[LINE_SIZE];
+    while (analysis_mode && !position_changed) {
+        next_line(line);
+        run_line(line);
     }
 }
 
@@ -110,17 +177,19 @@ void play_engine_move() {
     }
     engine_clock -= clock_seconds() - search_start_time;
     engine_clock += increment;
-    if (best.from == 0)
-        return;
-    char text[MOVE_TEXT_LENGTH];
-    format_move(best, text);
-    play_game_move(best);
-    side_to_move ^= 1;
-    send("move %s\n", text);
-    announce_result();
+    if (best.from != 0) {
+        char text[MOVE_TEXT_LENGTH];
+        format_move(best, text);
+        play_recorded_move(best);
+        send("move %s\n", text);
+        announce_result();
+    }
+    answer_pending_pings();
 }
 
 } // namespace
+
+void run_input_line(const char* line) { run_line(line); }
 
 void run_engine() {
     start_up();
@@ -130,8 +199,12 @@ void run_engine() {
             engine_side = 0;
             greet();
         }
+        if (analysis_mode) {
+            analyse();
+            continue;
+        }
         wait_for_turn();
-        if (force_mode || position_refused)
+        if (analysis_mode || force_mode || position_refused)
             continue;
         play_engine_move();
     }

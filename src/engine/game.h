@@ -14,6 +14,9 @@ extern bool position_refused;        // the set-up position cannot be played: no
 void new_game();
 // Sends the two lines with which a new game greets the interface.
 void greet();
+// Runs one input line as the main loop does: as a command, or as the opponent's move ("usermove
+// MOVE" or the move alone) played into the game.
+void run_input_line(const char* line);
 // Start-up, then the main loop; returns only through exit.
 [[noreturn]] void run_engine();
 

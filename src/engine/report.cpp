@@ -1,14 +1,19 @@
-// Thinking output. Times are whole seconds, so centiseconds are always multiples of 100.
+// Thinking output. xboard times are whole seconds, so their centiseconds are always multiples
+// of 100; UCI times are milliseconds.
 #include "engine/report.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "board/notation.h"
 #include "board/position.h"
+#include "engine/analysis.h"
 #include "engine/commands.h"
 #include "engine/game.h"
 #include "engine/time_source.h"
+#include "engine/uci.h"
 #include "io/send.h"
+#include "search/alpha_beta.h"
 #include "search/ordering.h"
 #include "search/root.h"
 
@@ -17,6 +22,8 @@ namespace tarvik {
 namespace {
 
 constexpr int SUMMARY_SIZE = 1024;
+constexpr int FIRST_POSTED_DEPTH = 4;  // shallower iterations post nothing outside analysis
+constexpr int MATE_SCORES = MAX_PLY;   // scores this close to INFINITE_SCORE are mates
 
 // Appends the principal variation, each move followed by a blank, to `out` of `size` bytes.
 int append_pv(char* out, int used, int size) {
@@ -28,9 +35,7 @@ int append_pv(char* out, int used, int size) {
     return used;
 }
 
-} // namespace
-
-void report_new_best(int score) {
+void send_thinking_line(int score) {
     char line[SUMMARY_SIZE];
     const double centiseconds = (clock_seconds() - search_start_time) * 100;
     int used = std::snprintf(line, sizeof line, "%d %d %0.0f %li ", iteration_depth, score,
@@ -39,7 +44,51 @@ void report_new_best(int score) {
     send("%s\n", line);
 }
 
+// "cp S", or "mate M" with M moves to the mate, negative when the engine is mated.
+int format_uci_score(char* out, int size, int score) {
+    const auto length = static_cast<std::size_t>(size);
+    if (score > INFINITE_SCORE - MATE_SCORES)
+        return std::snprintf(out, length, "mate %d", (INFINITE_SCORE - score) / 2);
+    if (score < -INFINITE_SCORE + MATE_SCORES)
+        return std::snprintf(out, length, "mate %d", -(INFINITE_SCORE + score - 1) / 2);
+    return std::snprintf(out, length, "cp %d", score);
+}
+
+void send_uci_info(int score) {
+    char line[SUMMARY_SIZE];
+    const long milliseconds = std::lround((clock_seconds() - search_start_time) * 1000);
+    const long nps = milliseconds > 0 ? nodes * 1000 / milliseconds : 0;
+    int used = std::snprintf(line, sizeof line, "info depth %d score ", iteration_depth);
+    used += format_uci_score(line + used, SUMMARY_SIZE - used, score);
+    used += std::snprintf(line + used, static_cast<std::size_t>(SUMMARY_SIZE - used),
+                          " time %ld nodes %li nps %ld pv ", milliseconds, nodes, nps);
+    used = append_pv(line, used, SUMMARY_SIZE);
+    // UCI lines carry no blank at their end.
+    if (used > 0 && used < SUMMARY_SIZE && line[used - 1] == ' ')
+        line[used - 1] = 0;
+    send("%s\n", line);
+}
+
+} // namespace
+
+void report_new_best(int score) {
+    if (uci_mode)
+        send_uci_info(score);
+    else if (analysis_mode || (iteration_depth >= FIRST_POSTED_DEPTH && post_thinking))
+        send_thinking_line(score);
+}
+
 void report_iteration(double elapsed_seconds) {
+    if (uci_mode) {
+        send_uci_info(root_score);
+        return;
+    }
+    if (analysis_mode) {
+        send_thinking_line(root_score);
+        return;
+    }
+    if (iteration_depth < FIRST_POSTED_DEPTH || !post_thinking)
+        return;
     char line[SUMMARY_SIZE];
     int used = std::snprintf(line, sizeof line,
                              "depth: %d, score: %d, time taken: %0.0f, nodes searched: %li, pv: ",

@@ -16,11 +16,11 @@ namespace tarvik {
 
 int root_score;
 bool iteration_incomplete;
+int root_moves_searched;
 
 namespace {
 
 constexpr int MATE_IN_ONE_SCORE = INFINITE_SCORE - 2;
-constexpr int FIRST_POSTED_DEPTH = 4;
 
 // Without a legal move: the side to move is mated or stalemated.
 void record_no_move() {
@@ -39,6 +39,7 @@ Move search_root(int alpha, int beta, int depth) {
     time_up = false;
     ply = 1;
     iteration_incomplete = true;
+    root_moves_searched = 0;
     pv_length[1] = 1;
     bool first = true;
     int score = 0;
@@ -72,6 +73,7 @@ Move search_root(int alpha, int beta, int depth) {
                 counts = first;
             }
             first = false;
+            ++root_moves_searched;
             if (score != 0 && is_repetition())
                 score = 0;
         }
@@ -85,7 +87,7 @@ Move search_root(int alpha, int beta, int depth) {
             alpha = score;
             root_score = score;
             update_pv(move, 1);
-            if (iteration_depth >= FIRST_POSTED_DEPTH && post_thinking && !time_up)
+            if (!time_up)
                 report_new_best(score);
         }
         if (time_up)

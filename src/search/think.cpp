@@ -41,7 +41,7 @@ Move think() {
     root_score = -INFINITE_SCORE;
     abort_search = false;
 
-    if (game_move_count < BOOK_PLIES) {
+    if (book_enabled && game_move_count < BOOK_PLIES) {
         Move book_move = choose_book_move();
         if (book_move.from != 0)
             return book_move;
@@ -75,8 +75,7 @@ Move think() {
             return NO_MOVE;
         if (!iteration_incomplete || iteration_depth == 1) {
             best = move;
-            if (iteration_depth >= SHALLOW_DEPTH && post_thinking)
-                report_iteration(seconds_since(start));
+            report_iteration(seconds_since(start));
         }
         std::memcpy(board, board_copy, sizeof board);
         for (int& score : killer_score)

@@ -1,0 +1,119 @@
+// Taking back plies by replaying: the game's start is saved whole, so a take-back restores
+// every part of the state (touch counts, ghosts, snapshots, book text) without unmake data.
+#include "engine/history.h"
+
+#include <cstring>
+
+#include "board/game_move.h"
+#include "board/position.h"
+
+namespace tarvik {
+
+namespace {
+
+// Everything play_game_move reads or writes, as it was at the start of the game.
+struct GameStart {
+    Snapshot board;
+    int touch_count[BOARD_CELLS];
+    int side_to_move;
+    Square white_king_square, black_king_square;
+    std::uint8_t white_castled, black_castled;
+    int halfmove_clock;
+    Square ghost_square;
+    int game_move_count;
+    char move_history_text[MOVE_TEXT_SIZE];
+    Snapshot position_history[MAX_GAME_POSITIONS];
+    int position_count;
+    int game_result;
+};
+
+GameStart start;
+Move plies[MAX_RECORDED_PLIES];
+int ply_count;
+bool overflowed; // more plies were played than can be kept: nothing can be taken back
+
+GameStart saved_start;
+Move saved_plies[MAX_RECORDED_PLIES];
+int saved_ply_count;
+bool saved_overflowed;
+
+void restore_start() {
+    std::memcpy(board, start.board, sizeof board);
+    std::memcpy(touch_count, start.touch_count, sizeof touch_count);
+    side_to_move = start.side_to_move;
+    white_king_square = start.white_king_square;
+    black_king_square = start.black_king_square;
+    white_castled = start.white_castled;
+    black_castled = start.black_castled;
+    halfmove_clock = start.halfmove_clock;
+    ghost_square = start.ghost_square;
+    game_move_count = start.game_move_count;
+    std::memcpy(move_history_text, start.move_history_text, sizeof move_history_text);
+    std::memcpy(position_history, start.position_history, sizeof position_history);
+    position_count = start.position_count;
+    game_result = start.game_result;
+    rebuild_piece_list();
+}
+
+} // namespace
+
+void begin_game_history() {
+    std::memcpy(start.board, board, sizeof board);
+    std::memcpy(start.touch_count, touch_count, sizeof touch_count);
+    start.side_to_move = side_to_move;
+    start.white_king_square = white_king_square;
+    start.black_king_square = black_king_square;
+    start.white_castled = white_castled;
+    start.black_castled = black_castled;
+    start.halfmove_clock = halfmove_clock;
+    start.ghost_square = ghost_square;
+    start.game_move_count = game_move_count;
+    std::memcpy(start.move_history_text, move_history_text, sizeof move_history_text);
+    std::memcpy(start.position_history, position_history, sizeof position_history);
+    start.position_count = position_count;
+    start.game_result = game_result;
+    ply_count = 0;
+    overflowed = false;
+}
+
+void play_recorded_move(const Move& move) {
+    play_game_move(move);
+    side_to_move ^= 1;
+    if (ply_count < MAX_RECORDED_PLIES)
+        plies[ply_count++] = move;
+    else
+        overflowed = true;
+}
+
+int recorded_plies() { return overflowed ? 0 : ply_count; }
+
+bool take_back_plies(int count) {
+    if (count < 0 || count > recorded_plies())
+        return false;
+    const int keep = ply_count - count;
+    restore_start();
+    for (int i = 0; i < keep; ++i) {
+        play_game_move(plies[i]);
+        side_to_move ^= 1;
+    }
+    ply_count = keep;
+    return true;
+}
+
+void save_game_history() {
+    saved_start = start;
+    std::memcpy(saved_plies, plies, sizeof plies);
+    saved_ply_count = ply_count;
+    saved_overflowed = overflowed;
+}
+
+void restore_saved_history() {
+    start = saved_start;
+    std::memcpy(plies, saved_plies, sizeof plies);
+    ply_count = saved_ply_count;
+    overflowed = false;
+    take_back_plies(0);
+    overflowed = saved_overflowed;
+}
+
+} // namespace tarvik

@@ -1,0 +1,347 @@
+// The UCI session: identification, options, positions with their move lists, and "go" with the
+// same search and time rules as xboard, measured in monotonic milliseconds.
+#include "engine/uci.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/make_unmake.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "board/setup.h"
+#include "engine/clock.h"
+#include "engine/commands.h"
+#include "engine/game.h"
+#include "engine/history.h"
+#include "engine/time_source.h"
+#include "io/data_files.h"
+#include "io/line_reader.h"
+#include "io/send.h"
+#include "search/alpha_beta.h"
+#include "search/think.h"
+
+namespace tarvik {
+
+bool uci_mode;
+
+namespace {
+
+constexpr int MAX_TOKENS = LINE_SIZE / 2;
+constexpr double RESERVE_SECONDS = 0.3;   // kept back for the GUI's and the pipes' delays
+constexpr double CLOCK_SHARE = 1.0 / 6;   // no move plans on more of the clock beyond the reserve
+constexpr double MOVETIME_MARGIN_SECONDS = 0.02; // "movetime" answers a little before its time
+constexpr double SHORTEST_ALLOTMENT = 0.001;
+constexpr double ENDLESS_SECONDS = 1e9;   // "infinite", "depth": only "stop" or the depth ends it
+
+bool own_book = true;   // the OwnBook option
+bool stop_received;     // "stop" arrived during the current search
+
+// One input line cut into its blank-separated words.
+struct Tokens {
+    char text[LINE_SIZE];
+    const char* words[MAX_TOKENS];
+    int count = 0;
+};
+
+void split(const char* line, Tokens& tokens) {
+    std::strcpy(tokens.text, line);
+    tokens.count = 0;
+    for (char* word = std::strtok(tokens.text, " \t"); word != nullptr && tokens.count < MAX_TOKENS;
+         word = std::strtok(nullptr, " \t"))
+        tokens.words[tokens.count++] = word;
+}
+
+bool is(const char* word, const char* text) { return std::strcmp(word, text) == 0; }
+
+void send_identity() {
+    send("id name %s\n", UCI_NAME);
+    send("id author %s\n", UCI_AUTHOR);
+    send("option name OwnBook type check default true\n");
+    if (!book_loaded)
+        send("info string Error opening book file, %s\n", BOOK_FILE_NAME);
+    send("uciok\n");
+}
+
+void start_position() {
+    set_initial_position(book_loaded && own_book);
+    position_refused = false;
+    begin_game_history();
+}
+
+// The legal move of side_to_move whose coordinate text is `text`, as generated.
+bool find_legal_move(const char* text, Move& found) {
+    MoveList list;
+    generate_moves(list);
+    bool legal = false;
+    for (int i = 0; i < list.count && !legal; ++i) {
+        char candidate[MOVE_TEXT_LENGTH];
+        format_move(list.moves[i], candidate);
+        if (std::strcmp(candidate, text) != 0)
+            continue;
+        make_move(list.moves[i]);
+        legal = move_is_legal(list.moves[i]) != 0;
+        unmake_move(list.moves[i]);
+        if (legal)
+            found = list.moves[i];
+    }
+    return legal;
+}
+
+// "position startpos|fen FEN [moves M...]": the game is set up and its moves are played
+// through the game record, so the book and the repetition test see the whole game. Anything
+// wrong leaves the previous game as it was.
+void set_position(const char* line, const Tokens& tokens) {
+    int next = 2;
+    char fen[LINE_SIZE] = "";
+    if (tokens.count >= 2 && is(tokens.words[1], "fen")) {
+        while (next < tokens.count && !is(tokens.words[next], "moves")) {
+            if (fen[0] != 0)
+                std::strcat(fen, " ");
+            std::strcat(fen, tokens.words[next++]);
+        }
+        if (fen[0] == 0) {
+            send("info string Error (bad arguments): %s\n", line);
+            return;
+        }
+    } else if (tokens.count < 2 || !is(tokens.words[1], "startpos")) {
+        send("info string Error (bad arguments): %s\n", line);
+        return;
+    }
+    if ((next < tokens.count && !is(tokens.words[next], "moves")) ||
+        tokens.count - next - 1 > MAX_RECORDED_PLIES) {
+        send("info string Error (bad arguments): %s\n", line);
+        return;
+    }
+    save_game_history();
+    if (fen[0] == 0) {
+        start_position();
+    } else if (set_position_from_fen(fen)) {
+        position_refused = false;
+        begin_game_history();
+    } else {
+        send("info string Error (illegal position): %s\n", fen);
+        return;
+    }
+    for (int i = next + 1; i < tokens.count; ++i) {
+        Move move = NO_MOVE;
+        if (!find_legal_move(tokens.words[i], move)) {
+            restore_saved_history();
+            send("info string Error (illegal move): %s\n", tokens.words[i]);
+            return;
+        }
+        play_recorded_move(move);
+    }
+}
+
+void set_option(const char* line, const Tokens& tokens) {
+    // The one option: "setoption name OwnBook value true|false".
+    if (tokens.count == 5 && is(tokens.words[1], "name") && is(tokens.words[2], "OwnBook") &&
+        is(tokens.words[3], "value") &&
+        (is(tokens.words[4], "true") || is(tokens.words[4], "false"))) {
+        own_book = is(tokens.words[4], "true");
+        return;
+    }
+    send("info string Error (bad arguments): %s\n", line);
+}
+
+// What "go" asks for; a field not given is -1.
+struct GoRequest {
+    long time[2] = {-1, -1};      // milliseconds left, index 1 White, 0 Black
+    long increment[2] = {0, 0};   // milliseconds added per move
+    long moves_to_go = 0;
+    long move_time = -1;
+    long depth = -1;
+    bool infinite = false;
+};
+
+bool read_count(const char* text, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == 0 && value >= 0;
+}
+
+bool read_go(const Tokens& tokens, GoRequest& go) {
+    for (int i = 1; i < tokens.count; ++i) {
+        const char* word = tokens.words[i];
+        long* field = nullptr;
+        if (is(word, "wtime"))
+            field = &go.time[WHITE];
+        else if (is(word, "btime"))
+            field = &go.time[BLACK];
+        else if (is(word, "winc"))
+            field = &go.increment[WHITE];
+        else if (is(word, "binc"))
+            field = &go.increment[BLACK];
+        else if (is(word, "movestogo"))
+            field = &go.moves_to_go;
+        else if (is(word, "movetime"))
+            field = &go.move_time;
+        else if (is(word, "depth"))
+            field = &go.depth;
+        else if (is(word, "infinite") || is(word, "ponder"))
+            go.infinite = go.infinite || is(word, "infinite");
+        else
+            return false;
+        if (field != nullptr && (i + 1 >= tokens.count || !read_count(tokens.words[++i], *field)))
+            return false;
+    }
+    return go.depth != 0;
+}
+
+// The seconds this move may take under the GUI's clocks: the xboard allotment rule applied to
+// them, the moves to go as the moves of the control, then held within a share of the clock so
+// that the engine keeps time in hand whatever the control.
+double clock_allotment(const GoRequest& go) {
+    const int own = side_to_move == WHITE ? WHITE : BLACK;
+    const double own_seconds = static_cast<double>(go.time[own]) / 1000.0;
+    const long other = go.time[own ^ 1];
+    engine_clock = own_seconds;
+    opponent_clock = other >= 0 ? static_cast<double>(other) / 1000.0 : own_seconds;
+    increment = static_cast<double>(go.increment[own]) / 1000.0;
+    moves_per_control = go.moves_to_go;
+    base_minutes = own_seconds / 60.0;
+    // The GUI's clock already holds whatever earlier moves saved.
+    time_bank = 0;
+    double allotment = allocate_time();
+    const double most = (own_seconds - RESERVE_SECONDS) * CLOCK_SHARE;
+    if (allotment > most)
+        allotment = most;
+    return allotment < SHORTEST_ALLOTMENT ? SHORTEST_ALLOTMENT : allotment;
+}
+
+void handle_line(const char* line);
+
+// After an endless search has ended by itself, "bestmove" waits for "stop" (or for a command
+// that stops the search implicitly).
+void wait_for_stop() {
+    char line[LINE_SIZE];
+    while (!stop_received) {
+        if (command_reader.read_line(BLOCKING, line) < 0)
+            std::exit(0);
+        Tokens tokens;
+        split(line, tokens);
+        if (tokens.count == 0)
+            continue;
+        if (is(tokens.words[0], "stop"))
+            return;
+        if (is(tokens.words[0], "position") || is(tokens.words[0], "go") ||
+            is(tokens.words[0], "ucinewgame") || is(tokens.words[0], "setoption") ||
+            is(tokens.words[0], "uci")) {
+            defer_line(line);
+            return;
+        }
+        handle_line(line);
+    }
+}
+
+void go(const char* line, const Tokens& tokens) {
+    GoRequest request;
+    if (!read_go(tokens, request)) {
+        send("info string Error (bad arguments): %s\n", line);
+        return;
+    }
+    const int own = side_to_move == WHITE ? WHITE : BLACK;
+    const bool timed = request.move_time >= 0 || request.time[own] >= 0;
+    const bool endless = request.infinite || (!timed && request.depth < 0);
+    fixed_move_seconds = 0;
+    if (request.infinite || !timed)
+        fixed_move_seconds = ENDLESS_SECONDS;
+    else if (request.move_time >= 0)
+        fixed_move_seconds = static_cast<double>(request.move_time) / 1000.0 -
+                             MOVETIME_MARGIN_SECONDS;
+    else
+        fixed_move_seconds = clock_allotment(request);
+    if (fixed_move_seconds < SHORTEST_ALLOTMENT)
+        fixed_move_seconds = SHORTEST_ALLOTMENT;
+    search_depth_limit = request.depth < 0 ? 0 : static_cast<int>(std::min<long>(request.depth, MAX_SEARCH_DEPTH));
+    book_enabled = own_book && !endless;
+
+    nodes = 0;
+    ply = 0;
+    stop_received = false;
+    search_start_time = clock_seconds();
+    const Move best = position_refused ? NO_MOVE : think();
+    fixed_move_seconds = 0;
+    search_depth_limit = 0;
+    book_enabled = true;
+
+    if (endless && !command_deferred())
+        wait_for_stop();
+    char text[MOVE_TEXT_LENGTH] = "0000";
+    if (best.from != 0)
+        format_move(best, text);
+    send("bestmove %s\n", text);
+}
+
+void handle_line(const char* line) {
+    Tokens tokens;
+    split(line, tokens);
+    if (tokens.count == 0)
+        return;
+    const char* command = tokens.words[0];
+    if (is(command, "uci"))
+        send_identity();
+    else if (is(command, "isready"))
+        send("readyok\n");
+    else if (is(command, "ucinewgame"))
+        start_position();
+    else if (is(command, "position"))
+        set_position(line, tokens);
+    else if (is(command, "go"))
+        go(line, tokens);
+    else if (is(command, "setoption"))
+        set_option(line, tokens);
+    else if (is(command, "quit"))
+        std::exit(0);
+    else if (!is(command, "stop") && !is(command, "ponderhit") && !is(command, "debug") &&
+             !is(command, "register"))
+        send("info string Error (unknown command): %s\n", line);
+}
+
+} // namespace
+
+void run_uci() {
+    uci_mode = true;
+    millisecond_clock = true;
+    new_game();
+    begin_game_history();
+    send_identity();
+    char line[LINE_SIZE];
+    for (;;) {
+        if (take_deferred_command(line)) {
+            handle_line(line);
+            continue;
+        }
+        if (command_reader.read_line(BLOCKING, line) < 0)
+            std::exit(0);
+        handle_line(line);
+    }
+}
+
+void run_uci_line_during_search(const char* line) {
+    Tokens tokens;
+    split(line, tokens);
+    if (tokens.count == 0)
+        return;
+    const char* command = tokens.words[0];
+    if (is(command, "stop")) {
+        stop_received = true;
+        time_up = true;
+    } else if (is(command, "isready")) {
+        send("readyok\n");
+    } else if (is(command, "quit")) {
+        std::exit(0);
+    } else if (is(command, "position") || is(command, "go") || is(command, "ucinewgame") ||
+               is(command, "setoption") || is(command, "uci")) {
+        // These need the search to be over: it stops, answers "bestmove", then they run.
+        defer_line(line);
+        time_up = true;
+    } else {
+        handle_line(line);
+    }
+}
+
+} // namespace tarvik

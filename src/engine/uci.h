@@ -1,0 +1,17 @@
+// The UCI protocol: spoken for the whole session when the first line of input is "uci".
+#pragma once
+
+namespace tarvik {
+
+constexpr const char* UCI_NAME = "Tarvik 1.0.2";
+constexpr const char* UCI_AUTHOR = "the Tarvik developers";
+
+extern bool uci_mode; // the session speaks UCI; set once, by the first line
+
+// Answers the opening "uci" and then runs the session's loop until "quit" or the end of input.
+[[noreturn]] void run_uci();
+// Runs one line that the search's poll read during a UCI "go": "stop", "isready" and "quit"
+// take effect at once; a command that needs the search to be over stops it and waits.
+void run_uci_line_during_search(const char* line);
+
+} // namespace tarvik
