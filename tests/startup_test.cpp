@@ -149,25 +149,31 @@ TEST(Startup, LinesArriveInPieces) {
 
 // A search of "st 30" runs for well over ten seconds, so a time-out shows a command that was
 // not noticed during the search.
-TEST(Startup, QuestionMarkPlaysAtOnce) {
-    EngineOptions options;
-    options.writes = {"st 30\ne2e4\n", "?\n"};
-    options.timeout_seconds = 10;
-    auto run = run_engine(options);
-    EXPECT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(lines_starting(run.output, "move "), 1) << run.output;
-}
-
-TEST(Startup, QuitDuringSearch) {
-    EngineOptions options;
-    options.writes = {"st 30\ne2e4\n", "quit\n"};
-    options.close_input = false;
-    options.timeout_seconds = 10;
-    auto run = run_engine(options);
-    EXPECT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(lines_starting(run.output, "move "), 0) << run.output;
+TEST(Startup, CommandsThatStopTheSearch) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> writes; // after the move that starts the search
+        bool close_input;
+        int moves; // "move" lines expected
+    };
+    const std::vector<Case> cases = {
+        {"? plays at once", {"?\n"}, true, 1},
+        {"force does not hold back the running search's move", {"force\n?\n"}, true, 1},
+        {"quit ends the program", {"quit\n"}, false, 0},
+        {"quit arriving in two pieces", {"qu", "it\n"}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineOptions options;
+        options.writes = {"st 30\ne2e4\n"};
+        options.writes.insert(options.writes.end(), c.writes.begin(), c.writes.end());
+        options.close_input = c.close_input;
+        options.timeout_seconds = 10;
+        auto run = run_engine(options);
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(lines_starting(run.output, "move "), c.moves) << run.output;
+    }
 }
 
 // A command that changes the position ends the search without a move; then it runs, and the
