@@ -22,7 +22,8 @@ namespace {
 
 constexpr double ANALYSIS_SECONDS = 1e9; // an allotment that never runs out
 
-int root_move_total; // legal moves of the position being analysed
+int root_move_total;   // legal moves of the position being analysed
+bool searching;        // the analysis search is running (not yet ended by itself)
 
 int count_legal_moves() {
     MoveList list;
@@ -55,7 +56,9 @@ void run_analysis_search() {
     const bool saved_book = book_enabled;
     fixed_move_seconds = ANALYSIS_SECONDS;
     book_enabled = false;
+    searching = true;
     think();
+    searching = false;
     book_enabled = saved_book;
     fixed_move_seconds = saved_seconds;
     time_bank = saved_bank;
@@ -63,8 +66,10 @@ void run_analysis_search() {
 }
 
 void send_analysis_status() {
+    // Once the deepening has ended, iteration_depth has gone one past the last iteration.
+    const int depth = searching || iteration_depth == 0 ? iteration_depth : iteration_depth - 1;
     send("stat01: %0.0f %li %d %d %d\n", (clock_seconds() - search_start_time) * 100, nodes,
-         iteration_depth, root_move_total - root_moves_searched, root_move_total);
+         depth, root_move_total - root_moves_searched, root_move_total);
 }
 
 } // namespace tarvik

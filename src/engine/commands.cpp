@@ -157,7 +157,10 @@ void set_board(const char* fen) {
         begin_game_history();
         return;
     }
-    position_refused = true;
+    // A protocol-1 session stops playing until a good position arrives; protocol 2 keeps the
+    // game it had, since nothing was changed.
+    if (!answers_errors())
+        position_refused = true;
     send("tellusererror Illegal position\n");
 }
 
