@@ -144,6 +144,7 @@ const RefusedCase REFUSED_CASES[] = {
     {"EditWithoutKing", "edit\n#\nKe1\n.\n"},
     {"EditWithTwoWhiteKings", "edit\n#\nKe1\nKd1\nc\nKe8\n.\n"},
     {"EditWithMoreThan32Pieces", "edit\nPe4\n.\n"},
+    {"EditWithTheSideNotToMoveInCheck", "edit\n#\nKe1\nRe2\nc\nKe8\n.\n"},
     {"FenGarbage", "setboard garbage\n"},
     {"FenTruncated", "setboard rnbqkbnr/pppppppp/8/8 w - - 0 1\n"},
     {"FenBadSide", "setboard 4k3/8/8/8/8/8/8/4K3 x - - 0 1\n"},

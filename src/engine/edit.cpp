@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/attacks.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "board/setup.h"
@@ -38,6 +39,16 @@ Piece piece_from_letter(char letter, int colour) {
     }
 }
 
+namespace {
+
+// The side that has just moved may not be left in check: its king could be taken.
+bool king_left_in_check() {
+    return side_to_move == WHITE ? square_attacked(black_king_square, 1)
+                                 : square_attacked(white_king_square, 2);
+}
+
+} // namespace
+
 void edit_position() {
     int colour = 0;
     char line[LINE_SIZE];
@@ -58,7 +69,7 @@ void edit_position() {
     finish_setup();
     // A set-up game did not start from the initial position: no book, no fixed first moves.
     game_move_count = NO_BOOK_MOVE_COUNT;
-    position_refused = !setup_is_playable();
+    position_refused = !setup_is_playable() || king_left_in_check();
     if (position_refused)
         send("tellusererror Illegal position\n");
 }
