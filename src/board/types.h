@@ -46,11 +46,11 @@ enum : int {
     CASTLE_BLACK_LONG = 4,
 };
 
-inline bool is_piece(int code) { return code >= W_PAWN && code <= B_BISHOP; }
-inline bool is_ghost(int code) { return code == W_GHOST || code == B_GHOST; }
-inline int file_of(Square sq) { return (sq - A1) % 12; }
-inline int rank_of(Square sq) { return (sq - A1) / 12; }
-inline Square make_square(int file, int rank) { return A1 + file + 12 * rank; }
+constexpr bool is_piece(int code) { return code >= W_PAWN && code <= B_BISHOP; }
+constexpr bool is_ghost(int code) { return code == W_GHOST || code == B_GHOST; }
+constexpr int file_of(Square sq) { return (sq - A1) % 12; }
+constexpr int rank_of(Square sq) { return (sq - A1) / 12; }
+constexpr Square make_square(int file, int rank) { return A1 + file + 12 * rank; }
 
 // One move. A from-square of 0 means "no move". `promotion` holds a piece code for generated
 // moves and the promotion letter for moves parsed from the interface.

@@ -2,6 +2,7 @@
 // with the opposite sign. Not incremental: each call walks the piece list twice.
 #include "eval/evaluate.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "board/position.h"
@@ -10,12 +11,6 @@
 namespace tarvik {
 
 namespace {
-
-constexpr int PAWN_VALUE = 100;
-constexpr int KNIGHT_VALUE = 310;
-constexpr int BISHOP_VALUE = 325;
-constexpr int ROOK_VALUE = 500;
-constexpr int QUEEN_VALUE = 900;
 
 constexpr int ISOLATED_PAWN = 10;
 constexpr int ISOLATED_ON_OPEN_FILE = 20;
@@ -44,54 +39,90 @@ struct Shelter {
 };
 constexpr Shelter SHELTER[3] = {{11, 3, 6}, {12, 4, 8}, {13, 3, 6}};
 
-// Pawns per file; index file + 1, with an always-empty guard file on both sides.
-struct PawnFiles {
-    int white[10] = {};
-    int black[10] = {};
+// Pawns per file of both sides in one word: four bits per file, White's files a..h in bits
+// 0..31 and Black's in bits 32..63 (a file holds at most 8 pawns of a side). A file beyond the
+// a- or h-file has no bits and so counts as holding no pawns.
+using PawnFiles = std::uint64_t;
+
+constexpr int BLACK_FILES = 32;
+constexpr PawnFiles WHITE_HALF = 0xffffffff;
+
+constexpr PawnFiles file_mask(int file) { return PawnFiles{0xf} << (4 * file); }
+constexpr PawnFiles neighbour_mask(int file) {
+    return (file > 0 ? file_mask(file - 1) : 0) | (file < 7 ? file_mask(file + 1) : 0);
+}
+
+struct SquareInfo {
+    std::uint8_t file[BOARD_CELLS];   // 0..7 on the board
+    std::uint8_t rank[BOARD_CELLS];   // 0..7 on the board
+    PawnFiles pawn_unit[BOARD_CELLS]; // one pawn of either side on the square's file; 0 off board
 };
 
-void count_pawns(PawnFiles& files) {
-    for (int i = 1; i <= piece_count; ++i) {
-        Square sq = piece_squares[i];
-        if (board[sq] == W_PAWN)
-            ++files.white[file_of(sq) + 1];
-        else if (board[sq] == B_PAWN)
-            ++files.black[file_of(sq) + 1];
-    }
+constexpr SquareInfo make_square_info() {
+    SquareInfo info{};
+    for (int rank = 0; rank < 8; ++rank)
+        for (int file = 0; file < 8; ++file) {
+            const Square sq = make_square(file, rank);
+            info.file[sq] = static_cast<std::uint8_t>(file);
+            info.rank[sq] = static_cast<std::uint8_t>(rank);
+            info.pawn_unit[sq] = (PawnFiles{1} << (4 * file)) * (1 + (PawnFiles{1} << BLACK_FILES));
+        }
+    return info;
+}
+constexpr SquareInfo SQUARE_INFO = make_square_info();
+
+constexpr PawnFiles FILE_MASK[8] = {file_mask(0), file_mask(1), file_mask(2), file_mask(3),
+                                    file_mask(4), file_mask(5), file_mask(6), file_mask(7)};
+constexpr PawnFiles NEIGHBOUR_MASK[8] = {neighbour_mask(0), neighbour_mask(1), neighbour_mask(2),
+                                         neighbour_mask(3), neighbour_mask(4), neighbour_mask(5),
+                                         neighbour_mask(6), neighbour_mask(7)};
+
+// Which half of the pawn word a piece code counts in: White pawns, Black pawns, or neither.
+constexpr PawnFiles PAWN_HALF[17] = {0, WHITE_HALF, ~WHITE_HALF};
+
+// The pieces with terms beyond material: pawns, and kings, rooks and queens (codes 5..10).
+constexpr unsigned PAWNS = (1u << W_PAWN) | (1u << B_PAWN);
+constexpr unsigned OTHER_PIECES = 0x3fu << W_KING;
+
+inline int pawns_on(PawnFiles files, int file) {
+    return static_cast<int>((files >> (4 * file)) & 0xf);
 }
 
-// Pawn terms of one pawn; `own` and `enemy` are the pawn counts, g the pawn's guarded file index.
-int pawn_structure(const int* own, const int* enemy, int g, int table_value) {
-    int score = 0;
-    const bool isolated = own[g - 1] == 0 && own[g + 1] == 0;
-    if (isolated) {
-        score -= ISOLATED_PAWN;
-        if (enemy[g] == 0)
-            score -= ISOLATED_ON_OPEN_FILE;
-    }
-    if (own[g] > 1)
-        score += DOUBLED_PAWN - DOUBLED_PAWN * own[g];
-    if (enemy[g - 1] == 0 && enemy[g] == 0 && enemy[g + 1] == 0) {
-        score += PASSED_TABLE_FACTOR * table_value + PASSED_BASE;
-        if (!isolated)
-            score += PASSED_SUPPORTED;
-    }
-    return score;
+// Pawn terms of one pawn on `file`; `own` and `enemy` are the pawn files of its side and of the
+// other (each in the low half). Straight arithmetic, as pawns are too many to branch on.
+inline int pawn_structure(PawnFiles own, PawnFiles enemy, int file, int table_value) {
+    const int isolated = (own & NEIGHBOUR_MASK[file]) == 0;
+    const int open = (enemy & FILE_MASK[file]) == 0;
+    const int passed = (enemy & (NEIGHBOUR_MASK[file] | FILE_MASK[file])) == 0;
+    // Each of the n pawns on a file loses 3 (n - 1); n is at least 1, the pawn itself.
+    const int doubled = DOUBLED_PAWN - DOUBLED_PAWN * pawns_on(own, file);
+    return doubled - isolated * (ISOLATED_PAWN + open * ISOLATED_ON_OPEN_FILE) +
+           passed * (PASSED_TABLE_FACTOR * table_value + PASSED_BASE +
+                     (1 - isolated) * PASSED_SUPPORTED);
 }
 
-int rook_files(const int* own, const int* enemy, int g) {
-    if (own[g] != 0)
+inline int rook_files(PawnFiles own, PawnFiles enemy, int file) {
+    if ((own & FILE_MASK[file]) != 0)
         return 0;
-    return enemy[g] == 0 ? ROOK_HALF_OPEN_FILE + ROOK_OPEN_FILE : ROOK_HALF_OPEN_FILE;
+    return (enemy & FILE_MASK[file]) == 0 ? ROOK_HALF_OPEN_FILE + ROOK_OPEN_FILE
+                                          : ROOK_HALF_OPEN_FILE;
 }
 
-bool minor_piece_at_home(Square b, Square c, Square f, Square g) {
+inline bool minor_piece_at_home(Square b, Square c, Square f, Square g) {
     return touch_count[b] == 0 || touch_count[c] == 0 || touch_count[f] == 0 ||
            touch_count[g] == 0;
 }
 
+// Own pawns missing on the king's file and the files next to it (the edge counts as missing).
+inline int missing_cover(PawnFiles own, int file) {
+    int missing = (own & FILE_MASK[file]) == 0;
+    missing += file == 0 || (own & FILE_MASK[file - 1]) == 0;
+    missing += file == 7 || (own & FILE_MASK[file + 1]) == 0;
+    return missing;
+}
+
 // King safety of one side in the middle game: `forward` is +12 for White, -12 for Black.
-int king_safety(Square king, bool castled, int forward, Piece own_pawn, const int* own) {
+int king_safety(Square king, bool castled, int forward, Piece own_pawn, PawnFiles own) {
     int score = 0;
     if (castled) {
         score += CASTLED;
@@ -104,18 +135,14 @@ int king_safety(Square king, bool castled, int forward, Piece own_pawn, const in
             }
         }
     }
-    const int g = file_of(king) + 1;
-    for (int file = g - 1; file <= g + 1; ++file)
-        if (own[file] == 0)
-            score -= NO_COVER_PAWN;
-    return score;
+    return score - NO_COVER_PAWN * missing_cover(own, SQUARE_INFO.file[king]);
 }
 
 // Enemy pawns storming toward a king on its back rank, and enemy-free files around it; from
 // the point of view of the king's side. `back_rank` is 0 for White, 7 for Black.
-int king_wing(Square king, int back_rank, int forward, Piece enemy_pawn, const int* enemy) {
+int king_wing(Square king, int back_rank, int forward, Piece enemy_pawn, PawnFiles enemy) {
     int score = 0;
-    if (rank_of(king) == back_rank) {
+    if (SQUARE_INFO.rank[king] == back_rank) {
         for (int i = -1; i <= 1; ++i) {
             if (touch_count[king + 6 * forward + i] == 0)
                 continue;
@@ -127,91 +154,85 @@ int king_wing(Square king, int back_rank, int forward, Piece enemy_pawn, const i
     } else {
         score -= KING_OFF_BACK_RANK;
     }
-    const int g = file_of(king) + 1;
-    if (enemy[g + 1] == 0)
+    const int file = SQUARE_INFO.file[king];
+    if (file == 7 || (enemy & FILE_MASK[file + 1]) == 0)
         score -= OPEN_FILE_NEXT_TO_KING;
-    if (enemy[g] == 0)
+    if ((enemy & FILE_MASK[file]) == 0)
         score -= OPEN_FILE_UNDER_KING;
-    if (enemy[g - 1] == 0)
+    if (file == 0 || (enemy & FILE_MASK[file - 1]) == 0)
         score -= OPEN_FILE_NEXT_TO_KING;
     return score;
 }
 
-} // namespace
-
-void evaluate_terms(EvalTerms& t) {
-    PawnFiles files;
-    count_pawns(files);
-    const int* white = files.white;
-    const int* black = files.black;
-
+// The terms, inlined into evaluate so that they become one sum there.
+inline void fill_terms(EvalTerms& t) {
+    // First walk: pawns per file and the material of every piece, without a branch per piece;
+    // it also picks out the pawns and the rooks, queens and kings for the second walk.
+    PawnFiles pawns = 0;
+    int material = 0;
+    Square pawn_squares[MAX_PIECES], others[MAX_PIECES];
+    int pawn_count = 0, other_count = 0;
     for (int i = 1; i <= piece_count; ++i) {
         const Square sq = piece_squares[i];
-        const int g = file_of(sq) + 1;
+        const int code = board[sq];
+        pawns += SQUARE_INFO.pawn_unit[sq] & PAWN_HALF[code];
+        material += material_table[code][sq];
+        pawn_squares[pawn_count] = sq;
+        pawn_count += (PAWNS >> code) & 1;
+        others[other_count] = sq;
+        other_count += (OTHER_PIECES >> code) & 1;
+    }
+    t.material += material;
+    // Index 1 (White) and 0 (Black), like the colour bit of a piece code.
+    const PawnFiles files[2] = {pawns >> BLACK_FILES, pawns & WHITE_HALF};
+    const PawnFiles white = files[1];
+    const PawnFiles black = files[0];
+
+    // Second walk, in piece-list order: the pawns, then the rooks, queens and kings.
+    const SquareTable* const pawn_table[2] = {&black_pawn_table, &white_pawn_table};
+    int pawn_terms = 0;
+    for (int i = 0; i < pawn_count; ++i) {
+        const Square sq = pawn_squares[i];
+        const int colour = board[sq] & 1;
+        const int score = pawn_structure(files[colour], files[colour ^ 1], SQUARE_INFO.file[sq],
+                                         (*pawn_table[colour])[sq]);
+        pawn_terms += colour ? score : -score;
+    }
+    t.pawns += pawn_terms;
+    for (int i = 0; i < other_count; ++i) {
+        const Square sq = others[i];
         switch (board[sq]) {
-        case W_PAWN: {
-            const int v = white_pawn_table[sq];
-            t.material += PAWN_VALUE + v;
-            t.pawns += pawn_structure(white, black, g, v);
-            break;
-        }
-        case B_PAWN: {
-            const int v = black_pawn_table[sq];
-            t.material -= PAWN_VALUE + v;
-            t.pawns -= pawn_structure(black, white, g, v);
-            break;
-        }
-        case W_KNIGHT:
-            t.material += KNIGHT_VALUE + knight_table[sq];
-            break;
-        case B_KNIGHT:
-            t.material -= KNIGHT_VALUE + knight_table[sq];
-            break;
-        case W_BISHOP:
-            t.material += BISHOP_VALUE + bishop_table[sq];
-            break;
-        case B_BISHOP:
-            t.material -= BISHOP_VALUE + bishop_table[sq];
-            break;
         case W_ROOK:
-            t.material += ROOK_VALUE;
-            if (rank_of(sq) == 6)
+            if (SQUARE_INFO.rank[sq] == 6)
                 t.rooks += ROOK_ON_SEVENTH;
-            t.rooks += rook_files(white, black, g);
+            t.rooks += rook_files(white, black, SQUARE_INFO.file[sq]);
             break;
         case B_ROOK:
-            t.material -= ROOK_VALUE;
-            if (rank_of(sq) == 1)
+            if (SQUARE_INFO.rank[sq] == 1)
                 t.rooks -= ROOK_ON_SEVENTH;
-            t.rooks -= rook_files(black, white, g);
+            t.rooks -= rook_files(black, white, SQUARE_INFO.file[sq]);
             break;
         case W_QUEEN:
-            t.material += QUEEN_VALUE;
             if (sq != 29 && minor_piece_at_home(27, 28, 31, 32))
                 t.queens -= EARLY_QUEEN;
             break;
         case B_QUEEN:
-            t.material -= QUEEN_VALUE;
             if (sq != 113 && minor_piece_at_home(111, 112, 115, 116))
                 t.queens += EARLY_QUEEN;
             break;
         case W_KING:
-            t.material += white_king_table[sq];
             if (middlegame)
                 t.king_safety += king_safety(sq, white_castled, 12, W_PAWN, white);
             break;
-        case B_KING:
-            t.material -= black_king_table[sq];
+        default: // B_KING
             if (middlegame)
                 t.king_safety -= king_safety(sq, black_castled, -12, B_PAWN, black);
-            break;
-        default:
             break;
         }
     }
 
-    if (middlegame && std::abs(file_of(white_king_square) - file_of(black_king_square)) >=
-                          KING_WING_MIN_FILES) {
+    if (middlegame && std::abs(SQUARE_INFO.file[white_king_square] -
+                               SQUARE_INFO.file[black_king_square]) >= KING_WING_MIN_FILES) {
         t.king_wing += king_wing(white_king_square, 0, 12, B_PAWN, black);
         t.king_wing -= king_wing(black_king_square, 7, -12, W_PAWN, white);
     }
@@ -227,9 +248,13 @@ void evaluate_terms(EvalTerms& t) {
         t.blocked_centre += BLOCKED_CENTRE_PAWN;
 }
 
+} // namespace
+
+void evaluate_terms(EvalTerms& t) { fill_terms(t); }
+
 int evaluate() {
     EvalTerms terms;
-    evaluate_terms(terms);
+    fill_terms(terms);
     const int score = terms.total();
     return side_to_move == WHITE ? score : -score;
 }

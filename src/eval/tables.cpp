@@ -76,6 +76,16 @@ constexpr SquareTable to_mailbox(const Board8x8& rows, bool mirrored = false, in
     return table;
 }
 
+// Piece values in centipawns, as the evaluation counts them; kings have no value.
+constexpr int PAWN_VALUE = 100;
+constexpr int KNIGHT_VALUE = 310;
+constexpr int BISHOP_VALUE = 325;
+constexpr int ROOK_VALUE = 500;
+constexpr int QUEEN_VALUE = 900;
+constexpr int PIECE_VALUE[17] = {0,           PAWN_VALUE,  PAWN_VALUE,   KNIGHT_VALUE, KNIGHT_VALUE,
+                                 0,           0,           ROOK_VALUE,   ROOK_VALUE,   QUEEN_VALUE,
+                                 QUEEN_VALUE, BISHOP_VALUE, BISHOP_VALUE};
+
 } // namespace
 
 const SquareTable knight_table = to_mailbox(KNIGHT);
@@ -85,6 +95,35 @@ SquareTable black_pawn_table;
 SquareTable white_king_table;
 SquareTable black_king_table;
 bool middlegame;
+std::int16_t material_table[17][BOARD_CELLS];
+
+namespace {
+
+// Fills material_table from the tables as they are installed now.
+void install_material_table() {
+    const SquareTable* const tables[17] = {
+        nullptr,           &white_pawn_table, &black_pawn_table, &knight_table, &knight_table,
+        &white_king_table, &black_king_table, nullptr,           nullptr,       nullptr,
+        nullptr,           &bishop_table,     &bishop_table,     nullptr,       nullptr,
+        nullptr,           nullptr};
+    for (int code = 0; code < 17; ++code)
+        for (Square sq = 0; sq < BOARD_CELLS; ++sq) {
+            int value = 0;
+            if (is_piece(code)) {
+                value = PIECE_VALUE[code];
+                if (tables[code] != nullptr)
+                    value += (*tables[code])[static_cast<std::size_t>(sq)];
+                if (code % 2 == 0)
+                    value = -value;
+            }
+            material_table[code][sq] = static_cast<std::int16_t>(value);
+        }
+}
+
+// Before the first search the pawn and king tables are all zero; the material table agrees.
+[[maybe_unused]] const bool material_table_ready = (install_material_table(), true);
+
+} // namespace
 
 void init_piece_square_tables() {
     int pieces = 0;
@@ -99,6 +138,7 @@ void init_piece_square_tables() {
     black_pawn_table = to_mailbox(WHITE_PAWN_ADVANCE, true, pawn_factor);
     white_king_table = middlegame ? to_mailbox(WHITE_KING_SHELTER) : to_mailbox(KING_CENTRE);
     black_king_table = middlegame ? to_mailbox(WHITE_KING_SHELTER, true) : to_mailbox(KING_CENTRE);
+    install_material_table();
 }
 
 } // namespace tarvik

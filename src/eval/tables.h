@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "board/types.h"
 
@@ -16,6 +17,10 @@ extern SquareTable black_pawn_table;
 extern SquareTable white_king_table;
 extern SquareTable black_king_table;
 extern bool middlegame;                // 1: middle-game tables and king-safety terms
+// Per piece code and square: the piece's value plus its table entry (kings: table only, rooks
+// and queens: value only), signed for White's point of view; 0 for codes that are no piece.
+// Installed together with the tables above.
+extern std::int16_t material_table[17][BOARD_CELLS];
 
 // Counts the non-pawn pieces on the board (kings included) and installs the middle-game set
 // when there are more than 6, else the endgame set.
