@@ -1,0 +1,534 @@
+// The search: mates, draws, the game-over flags, the thinking output, commands that arrive while
+// it runs, and exact depth-4 searches of the real binary.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/attacks.h"
+#include "board/game_move.h"
+#include "board/make_unmake.h"
+#include "board/movegen.h"
+#include "board_state.h"
+#include "engine/clock.h"
+#include "engine/commands.h"
+#include "engine/game.h"
+#include "engine/time_source.h"
+#include "engine/parse_move.h"
+#include "engine_process.h"
+#include "eval/evaluate.h"
+#include "eval/tables.h"
+#include "search/alpha_beta.h"
+#include "search/ordering.h"
+#include "search/root.h"
+#include "search/think.h"
+#include "stdin_pipe.h"
+
+using namespace tarvik;
+using tarvik_test::EngineOptions;
+using tarvik_test::lines_of;
+using tarvik_test::run_engine;
+using tarvik_test::text_of;
+
+namespace {
+
+constexpr double UNLIMITED_SECONDS = 1e9;
+
+void play(const char* moves) {
+    std::istringstream in(moves);
+    for (std::string text; in >> text;) {
+        Move move;
+        ASSERT_EQ(parse_move(text.c_str(), move), 0) << text;
+        play_game_move(move);
+        side_to_move ^= 1;
+    }
+}
+
+class SearchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        set_initial_position(false);
+        reset_clocks();
+        position_refused = false;
+        post_thinking = false;
+        whisper_thinking = false;
+        abort_search = false;
+        time_up = false;
+        search_depth_limit = 0;
+        fixed_move_seconds = 0;
+    }
+    void TearDown() override {
+        search_depth_limit = 0;
+        fixed_move_seconds = 0;
+        ply = 0;
+    }
+
+    // One search of the current position to `depth` plies, as the main loop starts it.
+    Move search(int depth) {
+        search_depth_limit = depth;
+        fixed_move_seconds = UNLIMITED_SECONDS;
+        nodes = 0;
+        ply = 0;
+        search_start_time = clock_seconds();
+        return think();
+    }
+    Move search(const char* fen, int depth) {
+        set_initial_position(false);
+        EXPECT_TRUE(set_position_from_fen(fen)) << fen;
+        return search(depth);
+    }
+
+    // Whatever the search polls comes from this pipe, never from the test's own input.
+    tarvik_test::StdinPipe input;
+};
+
+TEST_F(SearchTest, MateInOne) {
+    struct Case {
+        const char* fen;
+        const char* mate;
+        int result;
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", 1},
+        {"r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "a8a1", 2},
+    };
+    for (const Case& c : cases) {
+        for (int depth = 2; depth <= 3; ++depth) {
+            game_result = 0;
+            const Move best = search(c.fen, depth);
+            EXPECT_EQ(text_of(best), c.mate) << c.fen;
+            EXPECT_EQ(root_score, 99998) << c.fen;
+            EXPECT_EQ(game_result, c.result) << c.fen;
+        }
+    }
+}
+
+TEST_F(SearchTest, MateInTwo) {
+    const char* fen = "7k/8/8/8/8/8/1R6/R3K3 w - - 0 1";
+    const Move key = search(fen, 3);
+    EXPECT_EQ(root_score, 99996) << "mated at ply 4";
+    EXPECT_EQ(game_result, 0) << "no mate on the board yet";
+    // Every reply to the key allows a mate in one.
+    set_position_from_fen(fen);
+    play(text_of(key).c_str());
+    MoveList list;
+    generate_moves(list);
+    std::vector<std::string> replies;
+    ply = 1;
+    for (int i = 0; i < list.count; ++i) {
+        make_move(list.moves[i]);
+        if (move_is_legal(list.moves[i]))
+            replies.push_back(text_of(list.moves[i]));
+        unmake_move(list.moves[i]);
+    }
+    EXPECT_FALSE(replies.empty());
+    for (const std::string& reply : replies) {
+        set_position_from_fen(fen);
+        play((text_of(key) + " " + reply).c_str());
+        search(2);
+        EXPECT_EQ(root_score, 99998) << text_of(key) << " " << reply;
+    }
+}
+
+TEST_F(SearchTest, NoLegalMoveAtTheRoot) {
+    struct Case {
+        const char* fen;
+        int result;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/5PPP/3r2K1 w - - 0 1", 2}, // White is mated
+        {"3R2k1/5ppp/8/8/8/8/8/4K3 b - - 0 1", 1}, // Black is mated
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 3},     // Black is stalemated
+        {"8/8/8/8/8/5k2/5p2/5K2 w - - 0 1", 3},    // White is stalemated
+    };
+    for (const Case& c : cases) {
+        game_result = 0;
+        const Move best = search(c.fen, 3);
+        EXPECT_EQ(best.from, 0) << c.fen;
+        EXPECT_EQ(best.to, 0) << c.fen;
+        EXPECT_EQ(game_result, c.result) << c.fen;
+    }
+}
+
+TEST_F(SearchTest, RepetitionIsScoredAsDraw) {
+    // A knight and king against a queen: every move loses, except returning the knight to f3
+    // for the third time.
+    const char* fen = "3qk3/8/8/8/8/8/8/4K1N1 w - - 0 1";
+    search(fen, 3);
+    EXPECT_LT(root_score, -500) << "without a history nothing saves White";
+
+    set_initial_position(false);
+    ASSERT_TRUE(set_position_from_fen(fen));
+    play("g1f3 d8d7 f3g1 d7d8 g1f3 d8d7 f3g1 d7d8");
+    const Move best = search(3);
+    EXPECT_EQ(text_of(best), "g1f3");
+    EXPECT_EQ(root_score, 0);
+}
+
+// One full-width node at ply 2 of the position, searched one ply deep.
+int node_score(const char* fen, int alpha, int beta) {
+    set_initial_position(false);
+    EXPECT_TRUE(set_position_from_fen(fen)) << fen;
+    reset_search_tables();
+    init_piece_square_tables();
+    follow_pv = false;
+    iteration_depth = 1;
+    poll_countdown = 1000000;
+    ply = 2;
+    const int halfmoves = halfmove_clock;
+    const int score = alpha_beta(alpha, beta, 1);
+    EXPECT_EQ(halfmove_clock, halfmoves);
+    return score;
+}
+
+TEST_F(SearchTest, FiftyMoveRuleInsideTheTree) {
+    EXPECT_GT(node_score("4k3/8/8/8/8/8/8/4K2R w - - 100 1", -100000, 100000), 400)
+        << "at 100 the node returns its best score";
+    EXPECT_EQ(node_score("4k3/8/8/8/8/8/8/4K2R w - - 101 1", -100000, 100000), 0)
+        << "at 101 it is a draw";
+    EXPECT_EQ(node_score("4k3/8/8/8/8/8/8/4K2R w - - 101 1", -100000, 200), 200)
+        << "a cut-off still returns beta";
+    EXPECT_EQ(node_score("4k3/8/8/8/8/8/5PPP/3r2K1 w - - 101 1", -100000, 100000), 2 - 100000)
+        << "a mate stays a mate";
+}
+
+TEST_F(SearchTest, LastPlyOfTheTablesReturnsTheEvaluation) {
+    // White could win the queen, but at ply 99 the line ends with the static score.
+    set_initial_position(false);
+    ASSERT_TRUE(set_position_from_fen("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1"));
+    reset_search_tables();
+    init_piece_square_tables();
+    follow_pv = false;
+    iteration_depth = 1;
+    poll_countdown = 1000000;
+    const int stand_pat = evaluate();
+    ply = 99;
+    EXPECT_EQ(alpha_beta(-100000, 100000, 3), stand_pat);
+    EXPECT_EQ(quiesce(-100000, 100000, 90), stand_pat);
+    ply = 98;
+    EXPECT_GT(quiesce(-100000, 100000, 90), stand_pat + 500) << "one ply earlier it captures";
+}
+
+// The output of one search from the position after `moves` in a new game, with the flags set.
+std::vector<std::string> output_of_search(int depth, bool post, bool whisper,
+                                          const char* moves = "e2e4") {
+    set_initial_position(false);
+    play(moves);
+    post_thinking = post;
+    whisper_thinking = whisper;
+    search_depth_limit = depth;
+    fixed_move_seconds = UNLIMITED_SECONDS;
+    nodes = 0;
+    ply = 0;
+    search_start_time = clock_seconds();
+    testing::internal::CaptureStdout();
+    think();
+    return lines_of(testing::internal::GetCapturedStdout());
+}
+
+// True when `text` is a sequence of move texts, each followed by one blank.
+bool is_variation(const std::string& text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t blank = text.find(' ', at);
+        if (blank == std::string::npos || (blank - at != 4 && blank - at != 5))
+            return false;
+        const std::string move = text.substr(at, blank - at);
+        if (move[0] < 'a' || move[0] > 'h' || move[1] < '1' || move[1] > '8' || move[2] < 'a' ||
+            move[2] > 'h' || move[3] < '1' || move[3] > '8' ||
+            (move.size() == 5 && std::string("qrbn").find(move[4]) == std::string::npos))
+            return false;
+        at = blank + 1;
+    }
+    return true;
+}
+
+TEST_F(SearchTest, ThinkingOutputFromDepthFourOn) {
+    EXPECT_EQ(output_of_search(3, true, true), std::vector<std::string>{})
+        << "depths 1 to 3 print nothing";
+
+    std::vector<int> summary_depths;
+    long last_nodes = 0;
+    int thinking_lines = 0;
+    for (const std::string& line : output_of_search(5, true, false)) {
+        int depth = 0, score = 0, time = 0, rest = 0;
+        long node_count = 0;
+        char again[256];
+        if (std::sscanf(line.c_str(), "depth: %d, score: %d, time taken: %d, nodes searched: %ld, "
+                                      "pv: %n",
+                        &depth, &score, &time, &node_count, &rest) == 4 &&
+            rest > 0) {
+            std::snprintf(again, sizeof again,
+                          "depth: %d, score: %d, time taken: %d, nodes searched: %ld, pv: ", depth,
+                          score, time, node_count);
+            EXPECT_EQ(line.substr(0, static_cast<std::size_t>(rest)), again);
+            EXPECT_TRUE(is_variation(line.substr(static_cast<std::size_t>(rest)))) << line;
+            EXPECT_GE(node_count, last_nodes);
+            last_nodes = node_count;
+            summary_depths.push_back(depth);
+        } else if (std::sscanf(line.c_str(), "%d %d %d %ld %n", &depth, &score, &time, &node_count,
+                               &rest) == 4 &&
+                   rest > 0) {
+            ++thinking_lines;
+            std::snprintf(again, sizeof again, "%d %d %d %ld ", depth, score, time, node_count);
+            EXPECT_EQ(line.substr(0, static_cast<std::size_t>(rest)), again);
+            EXPECT_EQ(time % 100, 0) << "centiseconds of whole seconds: " << line;
+            const std::string pv = line.substr(static_cast<std::size_t>(rest));
+            EXPECT_TRUE(!pv.empty() && is_variation(pv)) << line;
+            EXPECT_GE(depth, 4) << line;
+            EXPECT_TRUE(summary_depths.empty() || depth > summary_depths.back())
+                << "a thinking line belongs to the iteration running: " << line;
+        } else {
+            ADD_FAILURE() << "unexpected line: " << line;
+        }
+    }
+    EXPECT_EQ(summary_depths, (std::vector<int>{4, 5}));
+    EXPECT_GE(thinking_lines, 2) << "each iteration posts at least its first best move";
+}
+
+TEST_F(SearchTest, OnlyTheSummaryIsWhispered) {
+    const std::vector<std::string> lines = output_of_search(4, true, true);
+    std::vector<std::string> whispered;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("tellics whisper ", 0) != 0)
+            continue;
+        whispered.push_back(lines[i]);
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ(lines[i], "tellics whisper " + lines[i - 1]);
+        EXPECT_EQ(lines[i - 1].rfind("depth: 4, ", 0), 0u) << lines[i - 1];
+    }
+    EXPECT_EQ(whispered.size(), 1u);
+    EXPECT_EQ(output_of_search(4, false, true), std::vector<std::string>{})
+        << "nothing at all while posting is off";
+}
+
+TEST_F(SearchTest, PositionCommandsDuringTheSearchRunOnTheRootPosition) {
+    struct Case {
+        const char* line;
+        void (*expected)(); // sets up the position the command must leave
+    } cases[] = {
+        {"new", [] { set_initial_position(book_loaded); }},
+        {"white",
+         [] {
+             set_initial_position(false);
+             play("e2e4 e7e5 g1f3");
+             side_to_move = WHITE;
+         }},
+        {"setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1",
+         [] {
+             set_initial_position(false);
+             play("e2e4 e7e5 g1f3"); // leaves the same unused piece-list entries
+             set_position_from_fen("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        c.expected();
+        const tarvik_test::BoardState want = tarvik_test::capture_state();
+        const int want_moves = game_move_count, want_positions = position_count;
+
+        set_initial_position(false);
+        play("e2e4 e7e5 g1f3");
+        input.write(std::string(c.line) + "\n");
+        testing::internal::CaptureStdout();
+        const Move best = search(8); // the poll takes the line long before depth 8
+        EXPECT_TRUE(abort_search);
+        EXPECT_EQ(best.from, 0);
+        run_deferred_command();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(tarvik_test::first_difference(tarvik_test::capture_state(), want), "");
+        EXPECT_EQ(game_move_count, want_moves);
+        EXPECT_EQ(position_count, want_positions);
+    }
+}
+
+// The search polls its input at its 1000th alpha-beta call, so a "?" waiting from the start
+// always lands at the same node.
+TEST_F(SearchTest, QuestionMarkEndsTheSearchWithTheBestMoveSoFar) {
+    struct Case {
+        const char* fen; // nullptr: the new game after e2e4
+        int cut_iteration;
+        bool root_move_done;
+        const char* best;
+        const char* last_line_start;
+    } cases[] = {
+        // Not one root move of iteration 4 finished: iteration 3's move, and no output.
+        {nullptr, 4, false, "g8f6", nullptr},
+        // Iteration 5 had finished a root move: it is taken and summed up.
+        {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", 5, true, "e2e3", "depth: 5, score: 107, "},
+    };
+    for (const Case& c : cases) {
+        set_initial_position(false);
+        if (c.fen == nullptr)
+            play("e2e4");
+        else
+            ASSERT_TRUE(set_position_from_fen(c.fen));
+        const tarvik_test::BoardState root = tarvik_test::capture_state();
+        post_thinking = true;
+        input.write("?\n");
+        testing::internal::CaptureStdout();
+        const Move best = search(12);
+        const std::vector<std::string> lines = lines_of(testing::internal::GetCapturedStdout());
+        EXPECT_FALSE(abort_search);
+        EXPECT_TRUE(time_up);
+        EXPECT_EQ(iteration_depth, c.cut_iteration) << "no further iteration starts";
+        EXPECT_EQ(iteration_incomplete, !c.root_move_done);
+        EXPECT_EQ(text_of(best), c.best);
+        if (c.last_line_start == nullptr)
+            EXPECT_EQ(lines, std::vector<std::string>{});
+        else
+            EXPECT_EQ(lines.empty() ? "" : lines.back().substr(0, std::strlen(c.last_line_start)),
+                      c.last_line_start);
+        EXPECT_EQ(tarvik_test::first_difference(tarvik_test::capture_state(), root), "");
+    }
+}
+
+// --- The binary ---
+
+// The engine's lines after its greeting.
+std::vector<std::string> after_greeting(const std::string& output) {
+    std::vector<std::string> lines = lines_of(output);
+    std::vector<std::string> rest;
+    bool greeted = false;
+    for (const std::string& line : lines) {
+        if (line.rfind("tellics ", 0) == 0 && line.rfind("tellics whisper", 0) != 0) {
+            greeted = true;
+            continue;
+        }
+        if (greeted && line != "Error opening book file, tarvik.opn")
+            rest.push_back(line);
+    }
+    return rest;
+}
+
+// Times are whole seconds and may cross a second boundary: write them as T.
+std::string without_times(const std::string& line) {
+    const std::string summary_time = "time taken: ";
+    const std::size_t at = line.find(summary_time);
+    if (line.rfind("depth: ", 0) == 0 && at != std::string::npos) {
+        const std::size_t start = at + summary_time.size();
+        return line.substr(0, start) + "T" + line.substr(line.find(',', start));
+    }
+    // A thinking line: depth, score, time, nodes, variation.
+    int depth = 0, score = 0, time = 0, rest = 0;
+    long node_count = 0;
+    if (std::sscanf(line.c_str(), "%d %d %d %ld %n", &depth, &score, &time, &node_count, &rest) !=
+            4 ||
+        rest == 0)
+        return line;
+    return std::to_string(depth) + " " + std::to_string(score) + " T " +
+           std::to_string(node_count) + " " + line.substr(static_cast<std::size_t>(rest));
+}
+
+TEST(SearchBinary, ResultLinesAfterTheEnginesMatingMove) {
+    struct Case {
+        const char* fen;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", {"move a1a8", "1-0 {White Mates}"}},
+        {"r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", {"move a8a1", "0-1 {Black Mates}"}},
+        {"4k3/8/8/8/8/8/5PPP/3r2K1 w - - 0 1", {}}, // the engine is mated: nothing
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", {}},     // the engine is stalemated: nothing
+    };
+    for (const Case& c : cases) {
+        const auto run =
+            run_engine(std::string("new\nsd 3\nforce\nsetboard ") + c.fen + "\ngo\n");
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(after_greeting(run.output), c.lines) << c.fen;
+    }
+}
+
+// After "time 1000" the engine's clock holds 10 seconds, the allotment is 1 second, and the
+// search goes exactly to depth 4. Node counts depend on nothing but the position.
+TEST(SearchBinary, DepthFourSearches) {
+    struct Case {
+        const char* input;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"new\ntime 1000\ne2e4\n",
+         {"4 -7 T 2186 g8f6 b1c3 d7d5 e4d5 f6d5 c3d5 d8d5 ",
+          "depth: 4, score: -7, time taken: T, nodes searched: 4091, pv: g8f6 b1c3 d7d5 e4d5 "
+          "f6d5 c3d5 d8d5 ",
+          "move g8f6"}},
+        {"new\nforce\nsetboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3\n"
+         "time 1000\ngo\n",
+         {"4 0 T 3520 f1e2 f8e7 b1c3 g8f6 ", "4 2 T 7798 d2d4 g8f6 d4d5 c6b4 ",
+          "depth: 4, score: 2, time taken: T, nodes searched: 13214, pv: d2d4 g8f6 d4d5 c6b4 ",
+          "move d2d4"}},
+        {"new\nforce\nsetboard 8/8/4k3/3p4/3P4/4K3/8/8 w - - 0 1\ntime 1000\ngo\n",
+         {"4 0 T 135 e3f4 e6f6 f4f3 f6f5 ",
+          "depth: 4, score: 0, time taken: T, nodes searched: 219, pv: e3f4 e6f6 f4f3 f6f5 ",
+          "move e3f4"}},
+        {"new\nforce\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ntime 1000\ngo\n",
+         {"4 99998 T 392 a1a8 ",
+          "depth: 4, score: 99998, time taken: T, nodes searched: 1382, pv: a1a8 ", "move a1a8",
+          "1-0 {White Mates}"}},
+    };
+    for (const Case& c : cases) {
+        const auto run = run_engine(c.input);
+        std::vector<std::string> lines;
+        for (const std::string& line : after_greeting(run.output))
+            lines.push_back(without_times(line));
+        EXPECT_EQ(lines, c.lines) << c.input;
+    }
+}
+
+// Input for a 30-second search after e2e4 that receives `line` while it runs, then `after`. The
+// empty writes let the greeting drain first, so that `line` waits until the search is going.
+std::vector<std::string> during_search(const std::string& line, const std::string& after) {
+    return {"new\nnopost\nst 30\n", "", "", "", "e2e4\n", line, "", after};
+}
+
+TEST(SearchBinary, QuestionMarkMovesAtOnce) {
+    // Thirty seconds for the move; the "?" arrives while the engine thinks.
+    EngineOptions options;
+    options.writes = during_search("?\n", "");
+    options.pause_ms = 200;
+    options.timeout_seconds = 15;
+    const auto run = run_engine(options);
+    EXPECT_FALSE(run.timed_out);
+    const std::vector<std::string> lines = after_greeting(run.output);
+    ASSERT_EQ(lines.size(), 1u);
+    std::vector<std::string> replies = {"move b8a6", "move b8c6", "move g8f6", "move g8h6"};
+    for (char file = 'a'; file <= 'h'; ++file)
+        for (char rank : {'6', '5'})
+            replies.push_back(std::string("move ") + file + '7' + file + rank);
+    EXPECT_NE(std::find(replies.begin(), replies.end(), lines[0]), replies.end()) << lines[0];
+}
+
+TEST(SearchBinary, ResultAbandonsTheSearchSilently) {
+    EngineOptions options;
+    options.writes = during_search("result 1-0 {White wins}\n", "sd 3\ne2e4\n");
+    options.pause_ms = 200;
+    options.timeout_seconds = 15;
+    const auto run = run_engine(options);
+    EXPECT_FALSE(run.timed_out);
+    // Nothing for the abandoned search; the next game plays as a fresh one would.
+    const auto fresh = run_engine("new\nnopost\nst 30\nsd 3\ne2e4\n");
+    const std::vector<std::string> lines = after_greeting(run.output);
+    EXPECT_EQ(lines, after_greeting(fresh.output));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("move ", 0), 0u);
+}
+
+TEST(SearchBinary, NewDuringTheSearchLeavesTheInitialPosition) {
+    EngineOptions options;
+    options.writes = during_search("new\n", "perft 3\neval\n");
+    options.pause_ms = 200;
+    options.timeout_seconds = 15;
+    const auto run = run_engine(options);
+    EXPECT_FALSE(run.timed_out);
+    const auto fresh = run_engine("new\nperft 3\neval\n");
+    auto facts = [](const std::string& output) {
+        std::vector<std::string> out;
+        for (const std::string& line : after_greeting(output))
+            out.push_back(line.rfind("perft", 0) == 0 ? line.substr(0, line.find(',')) : line);
+        return out;
+    };
+    EXPECT_EQ(facts(run.output), facts(fresh.output));
+    EXPECT_EQ(facts(run.output).front(), "perft 3: 8902 leaves");
+}
+
+} // namespace
