@@ -195,6 +195,24 @@ TEST(EngineGame, SixHundredPliesInForceMode) {
     EXPECT_EQ(moves, 1);
 }
 
+// Perft walks the board, which a running search has moves made on: during a search it is
+// declined, and the search goes on to its move.
+TEST(EngineGame, PerftIsDeclinedDuringASearch) {
+    EngineOptions options;
+    options.writes = {"st 2\ngo\n", "perft 3\n"};
+    options.pause_ms = 300;
+    const EngineRun run = run_engine(options);
+    EXPECT_EQ(run.exit_status, 0);
+    int declined = 0, moves = 0;
+    for (const std::string& line : lines_of(run.output)) {
+        EXPECT_FALSE(starts_with(line, "perft 3:")) << line;
+        declined += line == "Error (search in progress): perft 3" ? 1 : 0;
+        moves += starts_with(line, "move ") ? 1 : 0;
+    }
+    EXPECT_EQ(declined, 1);
+    EXPECT_EQ(moves, 1);
+}
+
 // --- The game record, through play_game_move ---
 
 class GameRecord : public ::testing::Test {

@@ -282,6 +282,12 @@ void set_move_seconds(const char* line) {
 }
 
 int developer_command(const char* line) {
+    // They walk the board, which a running search has moves made on.
+    if (inside_search && (starts_with(line, "perft ") || starts_with(line, "divide ") ||
+                          std::strcmp(line, "eval") == 0)) {
+        reject("search in progress", line);
+        return 1;
+    }
     int depth = 0;
     if (starts_with(line, "perft ") && std::sscanf(line + 6, "%d", &depth) == 1) {
         run_perft(depth, false);
