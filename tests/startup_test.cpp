@@ -176,6 +176,26 @@ TEST(Startup, CommandsThatStopTheSearch) {
     }
 }
 
+// With "level 0 0 5" the engine starts on an empty clock: one second a move and at most depth
+// 4 until the increments have brought its clock above 10 seconds. Each quick search costs no
+// whole second and adds 5, so the third search is the first to reach depth 5.
+TEST(Startup, ClockIsChargedWithTheIncrement) {
+    EngineOptions options;
+    // Empty writes only wait, so that each "go" comes after the search before it has ended.
+    const std::vector<std::string> gap(20, "");
+    options.writes = {"level 0 0 5\nsd 5\ngo\n"};
+    for (int search = 2; search <= 3; ++search) {
+        options.writes.insert(options.writes.end(), gap.begin(), gap.end());
+        options.writes.push_back("go\n");
+    }
+    options.pause_ms = 20;
+    auto run = run_engine(options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(lines_starting(run.output, "move "), 3) << run.output;
+    EXPECT_EQ(lines_starting(run.output, "depth: 4,"), 3) << run.output;
+    EXPECT_EQ(lines_starting(run.output, "depth: 5,"), 1) << run.output;
+}
+
 // A command that changes the position ends the search without a move; then it runs, and the
 // moves that follow are judged in the position it made.
 TEST(Startup, PositionCommandsDuringSearch) {
