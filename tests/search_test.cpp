@@ -316,6 +316,11 @@ TEST_F(SearchTest, PositionCommandsDuringTheSearchRunOnTheRootPosition) {
              play("e2e4 e7e5 g1f3");
              side_to_move = WHITE;
          }},
+        {"black",
+         [] {
+             set_initial_position(false);
+             play("e2e4 e7e5 g1f3");
+         }},
         {"setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1",
          [] {
              set_initial_position(false);
