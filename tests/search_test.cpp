@@ -24,6 +24,7 @@
 #include "eval/tables.h"
 #include "search/alpha_beta.h"
 #include "search/ordering.h"
+#include "search/repetition.h"
 #include "search/root.h"
 #include "search/think.h"
 #include "stdin_pipe.h"
@@ -149,6 +150,41 @@ TEST_F(SearchTest, NoLegalMoveAtTheRoot) {
         EXPECT_EQ(best.from, 0) << c.fen;
         EXPECT_EQ(best.to, 0) << c.fen;
         EXPECT_EQ(game_result, c.result) << c.fen;
+    }
+}
+
+TEST_F(SearchTest, RepetitionDetection) {
+    const char* fen = "3qk3/8/8/8/8/8/8/4K1N1 w - - 0 1";
+    struct Case {
+        const char* history;
+        const char* root_move;
+        bool repetition;
+        const char* what;
+    } cases[] = {
+        {"", "g1f3", false, "no history"},
+        {"g1f3 d8d7 f3g1 d7d8", "g1f3", false, "the position after the move was seen once"},
+        {"g1f3 d8d7 f3g1 d7d8 g1f3 d8d7 f3g1 d7d8", "g1f3", true, "seen twice"},
+        {"g1f3 d8d7 f3g1 d7d6 g1f3 d6d7 f3g1 d7d8", "g1f3", true,
+         "seen once, but the reply d8d7 reaches a position seen twice"},
+        {"g1f3 d8d7 f3g1 d7d8 g1f3 d8d7 f3g1 d7d8", "g1h3", false, "a new position"},
+    };
+    for (const Case& c : cases) {
+        set_initial_position(false);
+        ASSERT_TRUE(set_position_from_fen(fen));
+        play(c.history);
+        const tarvik_test::BoardState before = tarvik_test::capture_state();
+        MoveList list;
+        generate_moves(list);
+        const int i = tarvik_test::find_move(list, c.root_move);
+        ASSERT_GE(i, 0) << c.root_move;
+        ply = 1;
+        make_move(list.moves[i]);
+        ply = 2;
+        take_candidate_snapshot();
+        EXPECT_EQ(is_repetition(), c.repetition) << c.what;
+        ply = 1;
+        unmake_move(list.moves[i]);
+        EXPECT_EQ(tarvik_test::first_difference(tarvik_test::capture_state(), before), "");
     }
 }
 
