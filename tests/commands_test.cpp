@@ -69,6 +69,7 @@ void set_game_in_progress(int side_of_engine) {
     post_thinking = false;
     whisper_thinking = false;
     xboard_mode = false;
+    protocol_version = 1;
     abort_search = false;
     time_up = false;
     game_result = 3;
