@@ -465,19 +465,23 @@ std::string without_times(const std::string& line) {
 
 TEST(SearchBinary, ResultLinesAfterTheEnginesMatingMove) {
     struct Case {
+        const char* depth;
         const char* fen;
         std::vector<std::string> lines;
     } cases[] = {
-        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", {"move a1a8", "1-0 {White Mates}"}},
-        {"r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", {"move a8a1", "0-1 {Black Mates}"}},
-        {"4k3/8/8/8/8/8/5PPP/3r2K1 w - - 0 1", {}}, // the engine is mated: nothing
-        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", {}},     // the engine is stalemated: nothing
+        {"3", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", {"move a1a8", "1-0 {White Mates}"}},
+        {"3", "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", {"move a8a1", "0-1 {Black Mates}"}},
+        // At depth 1 the root moves searched after the mate score their replies' stand-pat
+        // values, and only the last root move's score announces a mate.
+        {"1", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", {"move a1a8"}},
+        {"3", "4k3/8/8/8/8/8/5PPP/3r2K1 w - - 0 1", {}}, // the engine is mated: nothing
+        {"3", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", {}},     // the engine is stalemated: nothing
     };
     for (const Case& c : cases) {
-        const auto run =
-            run_engine(std::string("new\nsd 3\nforce\nsetboard ") + c.fen + "\ngo\n");
+        const auto run = run_engine(std::string("new\nsd ") + c.depth + "\nforce\nsetboard " +
+                                    c.fen + "\ngo\n");
         EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(after_greeting(run.output), c.lines) << c.fen;
+        EXPECT_EQ(after_greeting(run.output), c.lines) << c.fen << " depth " << c.depth;
     }
 }
 
