@@ -52,21 +52,26 @@ struct BookCase {
 };
 
 TEST_F(BookFile, StoresLines) {
-    const std::string line80 = "e2e4e7e5g1f3b8c6f1b5a7a6b5a4g8f6e1g1f8e7f1e1b7b5a4b3d7d6c2c3e8g8h2h3c6a5b3c2c7c5";
+    const std::string line80 =
+        "e2e4e7e5g1f3b8c6f1b5a7a6b5a4g8f6e1g1f8e7f1e1b7b5a4b3d7d6c2c3e8g8h2h3c6a5b3c2c7c5";
     ASSERT_EQ(line80.size(), 80U);
     const std::vector<BookCase> cases = {
         {"empty file", "", {}},
         {"two lines", "e2e4e7e5\nd2d4d7d5\n", {"e2e4e7e5", "d2d4d7d5"}},
         {"unterminated last line is not counted", "e2e4\ne7e5\nd2d4", {"e2e4", "e7e5"}},
         {"80 characters", line80 + "\nd2d4\n", {line80, "d2d4"}},
-        {"100 characters are cut to 80", line80 + "d3d4e5d4c3d4c5d4b5b4" + "\nd2d4\n",
+        {"100 characters are cut to 80",
+         line80 + "d3d4e5d4c3d4c5d4b5b4" + "\nd2d4\n",
          {line80, "d2d4"}},
         {"CR LF", "e2e4e7e5\r\nd2d4d7d5\r\n", {"e2e4e7e5", "d2d4d7d5"}},
         {"CR LF after 80 characters", line80 + "\r\nc2c4\r\n", {line80, "c2c4"}},
         {"a CR inside a line stays", "e2e4\re7e5\n", {"e2e4\re7e5"}},
         {"empty lines count", "e2e4\n\n\nd2d4\n", {"e2e4", "", "", "d2d4"}},
         {"spaces are kept", " e2e4 \n", {" e2e4 "}},
-        {"Ctrl-Z ends the file", "e2e4\n\x1a" "d2d4\n", {"e2e4"}},
+        {"Ctrl-Z ends the file",
+         "e2e4\n\x1a"
+         "d2d4\n",
+         {"e2e4"}},
     };
     for (const BookCase& c : cases) {
         SCOPED_TRACE(c.name);

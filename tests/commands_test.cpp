@@ -30,10 +30,10 @@ struct State {
 };
 
 State current_state() {
-    State s{force_mode,     post_thinking,  whisper_thinking, xboard_mode, abort_search,
-            time_up,        engine_side,    side_to_move,     game_result, engine_clock,
-            opponent_clock, base_minutes,   increment,        time_bank,   moves_per_control,
-            {}};
+    State s{force_mode,   post_thinking, whisper_thinking,  xboard_mode,
+            abort_search, time_up,       engine_side,       side_to_move,
+            game_result,  engine_clock,  opponent_clock,    base_minutes,
+            increment,    time_bank,     moves_per_control, {}};
     std::copy(std::begin(board), std::end(board), s.cells.begin());
     return s;
 }

@@ -42,7 +42,9 @@ Lines read_until_end(LineReader& reader) {
     return lines;
 }
 
-std::string repeat(int count, char c) { return std::string(static_cast<std::size_t>(count), c); }
+std::string repeat(int count, char c) {
+    return std::string(static_cast<std::size_t>(count), c);
+}
 
 } // namespace
 

@@ -19,7 +19,9 @@ bool on_board(Square sq) {
     return row >= 2 && row <= 9 && column >= 2 && column <= 9;
 }
 
-Square square(const char* text) { return make_square(text[0] - 'a', text[1] - '1'); }
+Square square(const char* text) {
+    return make_square(text[0] - 'a', text[1] - '1');
+}
 
 // The piece code of a FEN letter, '.' for an empty square.
 Piece piece_of(char letter) {
@@ -153,8 +155,8 @@ TEST_F(PieceList, ListsPiecesOnlyInSquareOrder) {
     rebuild_piece_list();
     ASSERT_EQ(piece_count, 4);
     const std::vector<Square> listed(piece_squares + 1, piece_squares + 1 + piece_count);
-    EXPECT_EQ(listed, (std::vector<Square>{square("a1"), square("e4"), square("c7"),
-                                           square("h8")}));
+    EXPECT_EQ(listed,
+              (std::vector<Square>{square("a1"), square("e4"), square("c7"), square("h8")}));
     EXPECT_EQ(square_slot[square("e3")], 0);
     EXPECT_EQ(square_slot[square("d6")], 0);
     EXPECT_EQ(square_slot[square("c7")], 3);

@@ -38,8 +38,6 @@ int lines_starting(const std::string& output, const std::string& prefix) {
     return count;
 }
 
-} // namespace
-
 TEST(Startup, GreetsWithBook) {
     EngineOptions options;
     options.files = {EMPTY_BOOK};
@@ -57,22 +55,35 @@ struct StartupFileCase {
     std::vector<std::string> absent;  // prefixes of lines that must not
 };
 
+} // namespace
+
 // "sd 4" makes a search print its depth-4 summary at once; a level of 40 moves in no time
 // allows one iteration only, so the summary shows whether that level is in force.
 TEST(Startup, StartupFileEffects) {
     const std::vector<StartupFileCase> cases = {
-        {"level in force stops at depth 1", nullptr, "level 40 0 0\nsd 4\ne2e4\n", {"move "},
+        {"level in force stops at depth 1",
+         nullptr,
+         "level 40 0 0\nsd 4\ne2e4\n",
+         {"move "},
          {"depth: 4,"}},
-        {"level is undone by the first game", "level 40 0 0\n", "sd 4\ne2e4\n",
-         {"depth: 4,", "move "}, {}},
+        {"level is undone by the first game",
+         "level 40 0 0\n",
+         "sd 4\ne2e4\n",
+         {"depth: 4,", "move "},
+         {}},
         {"nopost is undone by the first game", "nopost\n", "sd 4\ne2e4\n", {"depth: 4,"}, {}},
         {"whisper survives", "whisper\n", "sd 4\ne2e4\n", {"tellics whisper depth: 4,"}, {}},
-        {"without force the engine answers", nullptr, "sd 1\ne2e4\ne7e5\n",
-         {"move ", "Illegal move: e7e5"}, {}},
+        {"without force the engine answers",
+         nullptr,
+         "sd 1\ne2e4\ne7e5\n",
+         {"move ", "Illegal move: e7e5"},
+         {}},
         {"force survives", "force\n", "sd 1\ne2e4\ne7e5\n", {}, {"move ", "Illegal move"}},
-        {"CR LF lines", "xboard\r\nforce\r\n", "sd 1\ne2e4\ne7e5\n", {},
-         {"move ", "Illegal move"}},
-        {"unterminated last line runs", "sd 1\nforce", "e2e4\ne7e5\n", {},
+        {"CR LF lines", "xboard\r\nforce\r\n", "sd 1\ne2e4\ne7e5\n", {}, {"move ", "Illegal move"}},
+        {"unterminated last line runs",
+         "sd 1\nforce",
+         "e2e4\ne7e5\n",
+         {},
          {"move ", "Illegal move"}},
         {"go in the file does not think", "sd 1\ngo\n", "", {}, {"move "}},
         {"search limit survives", "sd 1\n", "e2e4\n", {"move "}, {"depth: 4,"}},
