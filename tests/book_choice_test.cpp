@@ -2,8 +2,8 @@
 // and no book at all for set-up positions. The random draw is replaced by a fixed one.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>

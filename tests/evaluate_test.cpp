@@ -25,7 +25,9 @@ using namespace tarvik;
 
 namespace {
 
-Square sq(const char* name) { return square_from_text(name[0], name[1]); }
+Square sq(const char* name) {
+    return square_from_text(name[0], name[1]);
+}
 
 void set_fen(const char* fen) {
     set_initial_position(false);
@@ -161,10 +163,10 @@ TEST_F(EvaluateTest, CastledKingShelter) {
     } cases[] = {
         // Castled behind untouched f2, g2, h2: an untouched shelter square costs nothing.
         {"e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 e1g1", 30},
-        {"e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 e1g1 g8f6 h2h3", 27},         // h-pawn one step: 3
-        {"e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 e1g1 g8f6 h2h4", 21},         // two steps: 3 + 6
+        {"e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 e1g1 g8f6 h2h3", 27},           // h-pawn one step: 3
+        {"e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 e1g1 g8f6 h2h4", 21},           // two steps: 3 + 6
         {"e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 e1g1 g8f6 h2h3 d7d6 g2g4", 15}, // g-pawn two: 4 + 8
-        {"e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 e1g1 g8f6 d2d3 e8g8", 0},      // both castled
+        {"e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 e1g1 g8f6 d2d3 e8g8", 0},       // both castled
     };
     for (const Case& c : cases) {
         new_game_after(c.moves);
@@ -227,9 +229,9 @@ TEST_F(EvaluateTest, BlockedCentrePawns) {
         const char* moves;
         int blocked_centre;
     } cases[] = {
-        {"e2e4 e7e5 f1d3", -8},             // d2 at home, the bishop stood on d3
-        {"d2d4 d7d5 g1f3 c8e6", 8},         // e7 at home, the bishop stood on e6
-        {"e2e4 e7e6 d2d4 d7d5 f1d3", 0},    // the d-pawn had left before the bishop came
+        {"e2e4 e7e5 f1d3", -8},          // d2 at home, the bishop stood on d3
+        {"d2d4 d7d5 g1f3 c8e6", 8},      // e7 at home, the bishop stood on e6
+        {"e2e4 e7e6 d2d4 d7d5 f1d3", 0}, // the d-pawn had left before the bishop came
     };
     for (const Case& c : cases) {
         new_game_after(c.moves);
@@ -242,9 +244,9 @@ TEST_F(EvaluateTest, PhaseSelection) {
         const char* fen;
         bool middle;
     } cases[] = {
-        {"3rk1n1/8/8/8/8/8/8/3QK2R w - - 0 1", false},           // 6 pieces with the kings
+        {"3rk1n1/8/8/8/8/8/8/3QK2R w - - 0 1", false},               // 6 pieces with the kings
         {"3rk1n1/pppppppp/8/8/8/8/PPPPPPPP/3QK2R w - - 0 1", false}, // pawns do not count
-        {"3rk1n1/8/8/8/8/8/8/2BQK2R w - - 0 1", true},           // 7
+        {"3rk1n1/8/8/8/8/8/8/2BQK2R w - - 0 1", true},               // 7
     };
     for (const Case& c : cases) {
         set_fen(c.fen);
@@ -351,12 +353,10 @@ int reference_evaluation() {
                 s -= 325 + bishop_table[at];
                 break;
             case W_ROOK:
-                s += 500 + (r == 6 ? 10 : 0) +
-                     (white[g] == 0 ? (black[g] == 0 ? 11 : 8) : 0);
+                s += 500 + (r == 6 ? 10 : 0) + (white[g] == 0 ? (black[g] == 0 ? 11 : 8) : 0);
                 break;
             case B_ROOK:
-                s -= 500 + (r == 1 ? 10 : 0) +
-                     (black[g] == 0 ? (white[g] == 0 ? 11 : 8) : 0);
+                s -= 500 + (r == 1 ? 10 : 0) + (black[g] == 0 ? (white[g] == 0 ? 11 : 8) : 0);
                 break;
             case W_QUEEN:
                 s += 900;

@@ -138,7 +138,7 @@ TEST_F(OrderingTest, PrincipalVariationMove) {
     MoveList list = generated(fen);
     const Move pv = find(list, "a1a7");
     ply = 3;
-    pv_table[1][ply] = pv;            // the previous iteration's line is row 1
+    pv_table[1][ply] = pv; // the previous iteration's line is row 1
     pv_table[ply][ply] = find(list, "a1a2");
     history_table[pv.from][pv.to] = 4000;
     killer_move1[ply] = pv;

@@ -17,8 +17,8 @@
 #include "engine/clock.h"
 #include "engine/commands.h"
 #include "engine/game.h"
-#include "engine/time_source.h"
 #include "engine/parse_move.h"
+#include "engine/time_source.h"
 #include "engine_process.h"
 #include "eval/evaluate.h"
 #include "eval/tables.h"
@@ -292,8 +292,9 @@ TEST_F(SearchTest, ThinkingOutputFromDepthFourOn) {
         int depth = 0, score = 0, time = 0, rest = 0;
         long node_count = 0;
         char again[256];
-        if (std::sscanf(line.c_str(), "depth: %d, score: %d, time taken: %d, nodes searched: %ld, "
-                                      "pv: %n",
+        if (std::sscanf(line.c_str(),
+                        "depth: %d, score: %d, time taken: %d, nodes searched: %ld, "
+                        "pv: %n",
                         &depth, &score, &time, &node_count, &rest) == 4 &&
             rest > 0) {
             std::snprintf(again, sizeof again,
@@ -478,8 +479,8 @@ TEST(SearchBinary, ResultLinesAfterTheEnginesMatingMove) {
         {"3", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", {}},     // the engine is stalemated: nothing
     };
     for (const Case& c : cases) {
-        const auto run = run_engine(std::string("new\nsd ") + c.depth + "\nforce\nsetboard " +
-                                    c.fen + "\ngo\n");
+        const auto run =
+            run_engine(std::string("new\nsd ") + c.depth + "\nforce\nsetboard " + c.fen + "\ngo\n");
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(after_greeting(run.output), c.lines) << c.fen << " depth " << c.depth;
     }
