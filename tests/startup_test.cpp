@@ -192,9 +192,10 @@ TEST(Startup, CommandsThatStopTheSearch) {
 // whole second and adds 5, so the third search is the first to reach depth 5.
 TEST(Startup, ClockIsChargedWithTheIncrement) {
     EngineOptions options;
-    // Empty writes only wait, so that each "go" comes after the search before it has ended.
+    // Kings and a pawn keep every search short; the empty writes only wait, so that each "go"
+    // comes after the search before it has ended.
     const std::vector<std::string> gap(20, "");
-    options.writes = {"level 0 0 5\nsd 5\ngo\n"};
+    options.writes = {"level 0 0 5\nsd 5\nedit\n#\nKe1\nPe2\nc\nKe8\n.\ngo\n"};
     for (int search = 2; search <= 3; ++search) {
         options.writes.insert(options.writes.end(), gap.begin(), gap.end());
         options.writes.push_back("go\n");
