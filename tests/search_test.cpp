@@ -230,6 +230,48 @@ TEST_F(SearchTest, FiftyMoveRuleInsideTheTree) {
         << "a mate stays a mate";
 }
 
+// A node of the position at `node_ply`, searched `depth` plies with the full window.
+int node_at(const char* fen, int node_ply, int depth) {
+    set_initial_position(false);
+    EXPECT_TRUE(set_position_from_fen(fen)) << fen;
+    reset_search_tables();
+    init_piece_square_tables();
+    follow_pv = false;
+    iteration_depth = 1;
+    poll_countdown = 1000000;
+    ply = node_ply;
+    return alpha_beta(-100000, 100000, depth);
+}
+
+TEST_F(SearchTest, CheckExtensionStopsAtPly31) {
+    const char* mated = "4k3/8/8/8/8/8/5PPP/3r2K1 w - - 0 1";
+    EXPECT_EQ(node_at(mated, 2, 0), 2 - 100000) << "the horizon is extended: mate seen";
+    EXPECT_EQ(node_at(mated, 30, 0), 30 - 100000);
+    const int stand_pat = evaluate();
+    EXPECT_EQ(node_at(mated, 31, 0), stand_pat) << "no extension: quiescence finds no capture";
+    EXPECT_EQ(node_at(mated, 31, 1), 31 - 100000);
+    EXPECT_EQ(node_at("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 5, 1), 0) << "stalemate";
+}
+
+TEST_F(SearchTest, QuiescenceBounds) {
+    // No capture for White: the stand-pat value, or alpha when that is higher.
+    set_initial_position(false);
+    ASSERT_TRUE(set_position_from_fen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"));
+    reset_search_tables();
+    init_piece_square_tables();
+    ply = 2;
+    const int stand_pat = evaluate();
+    EXPECT_EQ(quiesce(-100000, 100000, 90), stand_pat);
+    EXPECT_EQ(quiesce(stand_pat + 50, 100000, 90), stand_pat + 50);
+    // The stand-pat cut-off returns the evaluation itself, above beta.
+    EXPECT_EQ(quiesce(-100000, stand_pat - 50, 90), stand_pat);
+    // A capture that fails high returns beta.
+    ASSERT_TRUE(set_position_from_fen("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1"));
+    init_piece_square_tables();
+    const int before_capture = evaluate();
+    EXPECT_EQ(quiesce(-100000, before_capture + 100, 90), before_capture + 100);
+}
+
 TEST_F(SearchTest, LastPlyOfTheTablesReturnsTheEvaluation) {
     // White could win the queen, but at ply 99 the line ends with the static score.
     set_initial_position(false);
