@@ -128,6 +128,8 @@ template <typename Case> std::string case_name(const ::testing::TestParamInfo<Ca
     return param.param.name;
 }
 
-inline Square sq(const char* name) { return square_from_text(name[0], name[1]); }
+inline Square sq(const char* name) {
+    return square_from_text(name[0], name[1]);
+}
 
 } // namespace tarvik_test

@@ -17,7 +17,9 @@ namespace {
 using namespace tarvik_test;
 using Lines = std::vector<std::string>;
 
-bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool starts_with(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 // The engine's replies to `input` (a "quit" is added), without the start-up and new-game
 // greetings; a perft report is cut after its leaf count, since its time varies.
@@ -40,11 +42,12 @@ struct TranscriptCase {
     const char* name;
     const char* input;
     Lines expected;
+    friend void PrintTo(const TranscriptCase& c, std::ostream* out) { *out << c.name; }
 };
-void PrintTo(const TranscriptCase& c, std::ostream* out) { *out << c.name; }
 
 // Every input starts with "force", so the engine only keeps the game; "perft 1" shows how many
 // legal moves the side to move has, which tells whether a move was really played.
+// clang-format off
 const TranscriptCase TRANSCRIPT_CASES[] = {
     // Move text: only the exact lower-case text of a legal move is accepted.
     {"AcceptedMovesAreSilent", "force\ne2e4\ne7e5\nperft 1\n", {"perft 1: 29 leaves"}},
@@ -122,6 +125,7 @@ const TranscriptCase TRANSCRIPT_CASES[] = {
      "force\nsetboard garbage\nsetboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1\nperft 1\n",
      {"tellusererror Illegal position", "perft 1: 5 leaves"}},
 };
+// clang-format on
 
 class Transcripts : public ::testing::TestWithParam<TranscriptCase> {};
 
@@ -137,9 +141,10 @@ INSTANTIATE_TEST_SUITE_P(Game, Transcripts, ::testing::ValuesIn(TRANSCRIPT_CASES
 struct RefusedCase {
     const char* name;
     const char* setup;
+    friend void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 };
-void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 const RefusedCase REFUSED_CASES[] = {
     {"EditWithoutKing", "edit\n#\nKe1\n.\n"},
     {"EditWithTwoWhiteKings", "edit\n#\nKe1\nKd1\nc\nKe8\n.\n"},
@@ -154,16 +159,16 @@ const RefusedCase REFUSED_CASES[] = {
      "setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"},
     {"FenSideNotToMoveInCheck", "setboard 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1\n"},
 };
+// clang-format on
 
 class RefusedSetups : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedSetups, EveryMoveIsIllegalUntilANewGame) {
     const std::string input = std::string("force\n") + GetParam().setup +
                               "e2e4\ne1e2\ng1g2\ngo\nperft 1\nnew\nforce\ne2e4\nperft 1\n";
-    EXPECT_EQ(replies(input),
-              (Lines{"tellusererror Illegal position", "Illegal move: e2e4", "Illegal move: e1e2",
-                     "Illegal move: g1g2", "Error (illegal position): perft",
-                     "perft 1: 20 leaves"}));
+    EXPECT_EQ(replies(input), (Lines{"tellusererror Illegal position", "Illegal move: e2e4",
+                                     "Illegal move: e1e2", "Illegal move: g1g2",
+                                     "Error (illegal position): perft", "perft 1: 20 leaves"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, RefusedSetups, ::testing::ValuesIn(REFUSED_CASES),
@@ -321,9 +326,10 @@ struct PlayedCase {
     std::vector<std::pair<const char*, Piece>> after;
     std::vector<const char*> touched;
     int halfmove_after; // from a clock of 7
+    friend void PrintTo(const PlayedCase& c, std::ostream* out) { *out << c.name; }
 };
-void PrintTo(const PlayedCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 const PlayedCase PLAYED_CASES[] = {
     {"Castling", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1",
      {{"g1", W_KING}, {"f1", W_ROOK}, {"e1", EMPTY}, {"h1", EMPTY}}, {"e1", "f1", "g1", "h1"}, 8},
@@ -343,6 +349,7 @@ const PlayedCase PLAYED_CASES[] = {
     {"QuietKnight", "4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", "b1c3", {{"c3", W_KNIGHT}, {"b1", EMPTY}},
      {"b1", "c3"}, 8},
 };
+// clang-format on
 
 class PlayedMoves : public ::testing::TestWithParam<PlayedCase> {
   protected:

@@ -20,15 +20,16 @@ struct MoveKindCase {
     const char* name;
     const char* fen;
     const char* move;
-    int promotion;                                       // promotion code of the move, or 0
-    std::vector<std::pair<const char*, Piece>> after;    // cells right after make_move
-    std::vector<const char*> touched;                    // squares whose touch count goes up by 1
-    std::vector<std::pair<const char*, const char*>> carried; // entries that travel with a piece
-    const char* victim;                                  // square of the captured piece, or nullptr
+    int promotion;                                    // promotion code of the move, or 0
+    std::vector<std::pair<const char*, Piece>> after; // cells right after make_move
+    std::vector<const char*> touched;                 // squares whose touch count goes up by 1
+    std::vector<std::pair<const char*, const char*>> carried; // entries moving with a piece
+    const char* victim; // the captured piece's square, or nullptr
     int halfmove_after;
+    friend void PrintTo(const MoveKindCase& c, std::ostream* out) { *out << c.name; }
 };
-void PrintTo(const MoveKindCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 const MoveKindCase MOVE_KIND_CASES[] = {
     {"QuietKnight", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "g1f3", 0,
      {{"f3", W_KNIGHT}, {"g1", EMPTY}}, {"g1", "f3"}, {{"g1", "f3"}}, nullptr, CLOCK_BEFORE + 1},
@@ -66,6 +67,7 @@ const MoveKindCase MOVE_KIND_CASES[] = {
     {"CaptureOfCornerRook", "r3k2r/8/8/8/8/8/6B1/R3K2R w KQkq - 0 1", "g2a8", 0,
      {{"a8", W_BISHOP}, {"g2", EMPTY}}, {"g2", "a8"}, {{"g2", "a8"}}, "a8", 0},
 };
+// clang-format on
 
 class MoveKinds : public ::testing::TestWithParam<MoveKindCase> {
   protected:
@@ -118,11 +120,13 @@ TEST_P(MoveKinds, MakeChangesWhatItShouldAndUnmakeRestoresEverything) {
     EXPECT_EQ(halfmove_clock, c.halfmove_after);
     EXPECT_EQ(halfmove_save[TEST_PLY], CLOCK_BEFORE);
     EXPECT_EQ(side_to_move, 1 - before.side);
+    // The king squares follow the kings, and only a castling sets its side's flag.
     EXPECT_EQ(int{board[white_king_square]}, int{W_KING});
     EXPECT_EQ(int{board[black_king_square]}, int{B_KING});
-    // The king squares follow the kings, and only a castling sets its side's flag.
-    const bool white_castles = move.castle == CASTLE_WHITE_SHORT || move.castle == CASTLE_WHITE_LONG;
-    const bool black_castles = move.castle == CASTLE_BLACK_SHORT || move.castle == CASTLE_BLACK_LONG;
+    const bool white_castles =
+        move.castle == CASTLE_WHITE_SHORT || move.castle == CASTLE_WHITE_LONG;
+    const bool black_castles =
+        move.castle == CASTLE_BLACK_SHORT || move.castle == CASTLE_BLACK_LONG;
     EXPECT_EQ(int{white_castled}, white_castles ? 1 : 0);
     EXPECT_EQ(int{black_castled}, black_castles ? 1 : 0);
     EXPECT_TRUE(position_is_consistent());
@@ -154,9 +158,10 @@ struct GhostCase {
     const char* name;
     const char* fen;
     std::vector<const char*> moves;
+    friend void PrintTo(const GhostCase& c, std::ostream* out) { *out << c.name; }
 };
-void PrintTo(const GhostCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 const GhostCase GHOST_CASES[] = {
     {"QuietMoveKeepsTheGhost", "4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", {"e8d7"}},
     {"EnPassantTakenBack", "4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", {"d4e3"}},
@@ -166,6 +171,7 @@ const GhostCase GHOST_CASES[] = {
     {"OpeningWithEnPassant", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
      {"e2e4", "c7c5", "e4e5", "d7d5", "e5d6", "d8d6"}},
 };
+// clang-format on
 
 class GhostSequences : public ::testing::TestWithParam<GhostCase> {
   protected:
@@ -194,8 +200,8 @@ TEST_P(GhostSequences, EachUnmakeRestoresThePositionExactly) {
     for (std::size_t i = c.moves.size(); i-- > 0;) {
         --ply;
         unmake_move(lists[i].moves[indices[i]]);
-        EXPECT_EQ(first_difference(states[i], capture_state()), "") << "after taking back "
-                                                                     << c.moves[i];
+        EXPECT_EQ(first_difference(states[i], capture_state()), "")
+            << "after taking back " << c.moves[i];
     }
 }
 

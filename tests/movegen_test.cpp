@@ -43,10 +43,9 @@ class MoveGeneration : public ::testing::Test {
 };
 
 TEST_F(MoveGeneration, InitialPositionInItsFixedOrder) {
-    EXPECT_EQ(texts_of(generated()),
-              (Texts{"b1a3", "b1c3", "g1f3", "g1h3", "a2a4", "a2a3", "b2b4", "b2b3", "c2c4", "c2c3",
-                     "d2d4", "d2d3", "e2e4", "e2e3", "f2f4", "f2f3", "g2g4", "g2g3", "h2h4",
-                     "h2h3"}));
+    EXPECT_EQ(texts_of(generated()), (Texts{"b1a3", "b1c3", "g1f3", "g1h3", "a2a4", "a2a3", "b2b4",
+                                            "b2b3", "c2c4", "c2c3", "d2d4", "d2d3", "e2e4", "e2e3",
+                                            "f2f4", "f2f3", "g2g4", "g2g3", "h2h4", "h2h3"}));
     EXPECT_EQ(generated(true).count, 0);
 }
 
@@ -79,9 +78,10 @@ struct PieceOrderCase {
     const char* name;
     const char* fen;
     Texts moves;
+    friend void PrintTo(const PieceOrderCase& c, std::ostream* out) { *out << c.name; }
 };
-void PrintTo(const PieceOrderCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 const PieceOrderCase PIECE_ORDER_CASES[] = {
     {"Knight", "8/8/8/7k/3N4/8/7K/8 w - - 0 1",
      {"d4b5", "d4f3", "d4f5", "d4b3", "d4c6", "d4e2", "d4e6", "d4c2"}},
@@ -99,6 +99,7 @@ const PieceOrderCase PIECE_ORDER_CASES[] = {
     {"King", "8/8/8/7k/3K4/8/8/8 w - - 0 1",
      {"d4e4", "d4c4", "d4c5", "d4e3", "d4d5", "d4d3", "d4e5", "d4c3"}},
 };
+// clang-format on
 
 class PieceOrder : public ::testing::TestWithParam<PieceOrderCase> {
   protected:
@@ -164,9 +165,10 @@ struct PromotionCase {
     const char* pawn;
     Texts moves;
     std::vector<int> pieces;
+    friend void PrintTo(const PromotionCase& c, std::ostream* out) { *out << c.name; }
 };
-void PrintTo(const PromotionCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 const PromotionCase PROMOTION_CASES[] = {
     {"White", "1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7",
      {"a7b8q", "a7b8r", "a7b8n", "a7b8b", "a7a8q", "a7a8r", "a7a8n", "a7a8b"},
@@ -182,6 +184,7 @@ const PromotionCase PROMOTION_CASES[] = {
      {B_QUEEN, B_ROOK, B_KNIGHT, B_BISHOP, B_QUEEN, B_ROOK, B_KNIGHT, B_BISHOP, B_QUEEN, B_ROOK,
       B_KNIGHT, B_BISHOP}},
 };
+// clang-format on
 
 class Promotions : public ::testing::TestWithParam<PromotionCase> {};
 
@@ -208,9 +211,10 @@ struct BlockedPawnCase {
     const char* square;
     Piece blocker;
     Texts moves;
+    friend void PrintTo(const BlockedPawnCase& c, std::ostream* out) { *out << c.name; }
 };
-void PrintTo(const BlockedPawnCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 const BlockedPawnCase BLOCKED_PAWN_CASES[] = {
     {"EnemyOnE3", "e3", B_KNIGHT, {}},
     {"OwnPieceOnE3", "e3", W_KNIGHT, {}},
@@ -218,6 +222,7 @@ const BlockedPawnCase BLOCKED_PAWN_CASES[] = {
     {"EnemyOnE4", "e4", B_KNIGHT, {"e2e3"}},
     {"Nothing", "e4", EMPTY, {"e2e4", "e2e3"}},
 };
+// clang-format on
 
 class BlockedPawn : public ::testing::TestWithParam<BlockedPawnCase> {};
 
@@ -239,9 +244,10 @@ struct CastlingCase {
     const char* move;
     int kind;
     bool legal;
+    friend void PrintTo(const CastlingCase& c, std::ostream* out) { *out << c.name; }
 };
-void PrintTo(const CastlingCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 const CastlingCase CASTLING_CASES[] = {
     {"ShortFree", "k7/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", CASTLE_WHITE_SHORT, true},
     {"ShortThroughAttackedF1", "k4r2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", CASTLE_WHITE_SHORT,
@@ -257,6 +263,7 @@ const CastlingCase CASTLING_CASES[] = {
     {"BlackLongOntoAttackedC8", "r3k2r/8/8/8/8/8/6K1/2R5 b kq - 0 1", "e8c8", CASTLE_BLACK_LONG,
      false},
 };
+// clang-format on
 
 class Castling : public ::testing::TestWithParam<CastlingCase> {
   protected:
@@ -337,9 +344,10 @@ struct AttackCase {
     const char* square;
     int colour;
     bool attacked;
+    friend void PrintTo(const AttackCase& c, std::ostream* out) { *out << c.name; }
 };
-void PrintTo(const AttackCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 const AttackCase ATTACK_CASES[] = {
     {"PawnAttacksDiagonallyForward", "4k3/8/8/8/8/8/3p4/K7 w - - 0 1", nullptr, "e1", 2, true},
     {"PawnAttacksOtherDiagonal", "4k3/8/8/8/8/8/3p4/K7 w - - 0 1", nullptr, "c1", 2, true},
@@ -356,6 +364,7 @@ const AttackCase ATTACK_CASES[] = {
     {"KingGuardsAdjacentSquares", "8/8/8/8/8/3k4/8/4K3 w - - 0 1", nullptr, "e2", 2, true},
     {"NothingOnTheSquareItself", "4k3/8/8/8/8/8/8/4K2q w - - 0 1", nullptr, "h1", 2, false},
 };
+// clang-format on
 
 class Attacks : public ::testing::TestWithParam<AttackCase> {};
 

@@ -15,11 +15,12 @@ struct PerftCase {
     const char* fen;
     int depth;
     std::uint64_t leaves;
+    friend void PrintTo(const PerftCase& c, std::ostream* out) { *out << c.name; }
 };
-void PrintTo(const PerftCase& c, std::ostream* out) { *out << c.name; }
 
 // Depths are chosen so that each case stays well under a second in the sanitizer build; the
 // deeper counts live in tools/perft_suite.
+// clang-format off
 const PerftCase PERFT_CASES[] = {
     {"Initial", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 197281},
     {"Kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 3, 97862},
@@ -44,6 +45,7 @@ const PerftCase PERFT_CASES[] = {
     {"PromotionGivesCheck", "4k3/1P6/8/8/8/8/K7/8 w - - 0 1", 5, 38983},
     {"DoubleCheckByKnightAndQueen", "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1", 4, 23527},
 };
+// clang-format on
 
 class PerftTable : public ::testing::TestWithParam<PerftCase> {
   protected:
@@ -76,9 +78,10 @@ struct GamePathCase {
     std::vector<const char*> moves;
     const char* fen;
     int depth;
+    friend void PrintTo(const GamePathCase& c, std::ostream* out) { *out << c.name; }
 };
-void PrintTo(const GamePathCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 const GamePathCase GAME_PATH_CASES[] = {
     {"GhostAfterDoubleStep", {"e2e4", "d7d5", "e4e5", "f7f5"},
      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", 3},
@@ -87,6 +90,7 @@ const GamePathCase GAME_PATH_CASES[] = {
     {"EnPassantPlayed", {"e2e4", "a7a6", "e4e5", "d7d5", "e5d6"},
      "rnbqkbnr/1pp1pppp/p2P4/8/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3", 3},
 };
+// clang-format on
 
 class GamePathTable : public ::testing::TestWithParam<GamePathCase> {
   protected:
