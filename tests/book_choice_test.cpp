@@ -12,6 +12,7 @@
 #include "board_state.h"
 #include "book/book.h"
 #include "engine/clock.h"
+#include "engine/commands.h"
 #include "engine/game.h"
 #include "engine/parse_move.h"
 #include "engine_process.h"
@@ -131,6 +132,31 @@ TEST_F(BookChoiceTest, LinesThatOfferNothing) {
     play("e2e4 f7f6 d1h5");
     set_book({"e2e4f7f6d1h5g8h6", "e2e4f7f6d1h5g7g6"});
     EXPECT_EQ(text_of(choose_book_move()), "g7g6");
+}
+
+TEST_F(BookChoiceTest, TheSearchTakesABookMoveAsItIs) {
+    // Nineteen plies played; the book's one line, of twenty moves, fills its 80 characters.
+    const std::string game = "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 "
+                             "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1";
+    std::string line;
+    for (char c : game + " f6g8")
+        if (c != ' ')
+            line += c;
+    ASSERT_EQ(line.size(), 80u);
+    set_book({line});
+    play(game.c_str());
+    ASSERT_EQ(game_move_count, 19);
+    nodes = 12345;
+    time_bank = 3.5;
+    post_thinking = true;
+    testing::internal::CaptureStdout();
+    const Move move = think();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(text_of(move), "f6g8");
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(nodes, 12345) << "no search ran";
+    EXPECT_EQ(time_bank, 3.5);
+    time_bank = 0;
 }
 
 TEST_F(BookChoiceTest, SetUpPositionsNeverAskTheBook) {
