@@ -5,6 +5,7 @@
 #include "board/game_move.h"
 #include "board/perft.h"
 #include "board_state.h"
+#include "engine_process.h"
 
 namespace {
 
@@ -118,5 +119,35 @@ TEST_P(GamePathTable, MatchesTheSamePositionFromFen) {
 
 INSTANTIATE_TEST_SUITE_P(Games, GamePathTable, ::testing::ValuesIn(GAME_PATH_CASES),
                          case_name<GamePathCase>);
+
+// The command line that tools/perft_suite relies on: the count for a position, and a refusal
+// for a position that cannot be played or a depth out of range.
+TEST(CommandLinePerft, CountsOrRefuses) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string first_line;
+        int exit_status;
+    };
+    const Case cases[] = {
+        {{"perft", "3"}, "perft 3: 8902 leaves", 0},
+        {{"perft", "2", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"},
+         "perft 2: 2039 leaves",
+         0},
+        {{"perft", "2", "8/8/8/8/8/8/8/4K3 w - - 0 1"},
+         "Error (illegal position): 8/8/8/8/8/8/8/4K3 w - - 0 1",
+         1},
+        {{"perft", "0"}, "", 2},
+        {{"perft", "x"}, "", 2},
+    };
+    for (const Case& c : cases) {
+        tarvik_test::EngineOptions options;
+        options.arguments = c.arguments;
+        const tarvik_test::EngineRun run = tarvik_test::run_engine(options);
+        const std::vector<std::string> lines = tarvik_test::lines_of(run.output);
+        const std::string first = lines.empty() ? "" : lines[0].substr(0, lines[0].find(','));
+        EXPECT_EQ(first, c.first_line) << c.arguments.back();
+        EXPECT_EQ(run.exit_status, c.exit_status) << c.arguments.back();
+    }
+}
 
 } // namespace
