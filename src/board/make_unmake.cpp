@@ -1,5 +1,6 @@
 // Incremental make and unmake: only the squares a move involves change, the piece list keeps its
-// order through square_slot, and the per-ply saves hold what cannot be recomputed.
+// order through square_slot, and the per-ply saves hold what cannot be recomputed. The common
+// moves are made inline (make_unmake.h); these handle every kind of move.
 #include "board/make_unmake.h"
 
 namespace tarvik {
@@ -29,7 +30,7 @@ inline Piece ghost_of(Square sq) { return rank_of(sq) == 2 ? W_GHOST : B_GHOST; 
 
 } // namespace
 
-void make_move(Move& move) {
+void make_special_move(Move& move) {
     const Square from = move.from, to = move.to;
     const Piece piece = board[from];
 
@@ -95,7 +96,7 @@ void make_move(Move& move) {
     side_to_move ^= 1;
 }
 
-void unmake_move(const Move& move) {
+void unmake_special_move(const Move& move) {
     const Square from = move.from, to = move.to;
 
     move_slot(to, from);

@@ -74,14 +74,21 @@ inline bool promotes(MoveList& list, Piece mover, Square from, Square to, Piece 
 template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
     static constexpr unsigned OWN = WHITE_MOVES ? WHITE_PIECES : BLACK_PIECES;
     static constexpr unsigned ENEMY = WHITE_MOVES ? BLACK_PIECES : WHITE_PIECES;
-    // Targets a knight or king step keeps: captures, and in the full mode also quiet moves.
-    static constexpr unsigned KEPT = CAPTURES ? ENEMY : ENEMY | PASS_THROUGH;
+    // Targets a knight or king step keeps in the full mode: captures and quiet moves.
+    static constexpr unsigned KEPT = ENEMY | PASS_THROUGH;
     static constexpr int PAWN = WHITE_MOVES ? W_PAWN : B_PAWN;
     static constexpr int ENEMY_GHOST = WHITE_MOVES ? B_GHOST : W_GHOST;
     static constexpr int FORWARD = WHITE_MOVES ? 12 : -12;
 
+    // In the full mode most targets count and the move is written without a branch; in the
+    // captures-only mode few do, and a branch that is seldom taken is cheaper.
     static inline Move* step(Move* out, Square from, Square to) {
         const unsigned target = static_cast<unsigned>(board[to]);
+        if (CAPTURES) {
+            if ((ENEMY >> target) & 1)
+                *out++ = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
+            return out;
+        }
         *out = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
         return out + ((KEPT >> target) & 1);
     }
@@ -94,6 +101,11 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
                 *out++ = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
             to += direction;
             target = static_cast<unsigned>(board[to]);
+        }
+        if (CAPTURES) {
+            if ((ENEMY >> target) & 1)
+                *out++ = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
+            return out;
         }
         *out = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
         return out + ((ENEMY >> target) & 1);

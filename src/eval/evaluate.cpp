@@ -1,5 +1,6 @@
 // The static evaluation, summed from White's point of view: every Black term mirrors a White one
-// with the opposite sign. Not incremental: each call walks the piece list twice.
+// with the opposite sign. Not incremental: each call walks the piece list twice. The terms that
+// depend on the pawns alone are kept by pawn placement, as the search meets the same pawns often.
 #include "eval/evaluate.h"
 
 #include <cstdint>
@@ -52,10 +53,14 @@ constexpr PawnFiles neighbour_mask(int file) {
     return (file > 0 ? file_mask(file - 1) : 0) | (file < 7 ? file_mask(file + 1) : 0);
 }
 
+// A set of board squares, bit file + 8 * rank.
+using SquareSet = std::uint64_t;
+
 struct SquareInfo {
-    std::uint8_t file[BOARD_CELLS];   // 0..7 on the board
-    std::uint8_t rank[BOARD_CELLS];   // 0..7 on the board
-    PawnFiles pawn_unit[BOARD_CELLS]; // one pawn of either side on the square's file; 0 off board
+    std::uint8_t file[BOARD_CELLS];  // 0..7 on the board
+    std::uint8_t rank[BOARD_CELLS];  // 0..7 on the board
+    SquareSet bit[BOARD_CELLS];      // the square's bit; 0 off the board
+    std::uint8_t square[64];         // the mailbox square of each bit
 };
 
 constexpr SquareInfo make_square_info() {
@@ -65,7 +70,8 @@ constexpr SquareInfo make_square_info() {
             const Square sq = make_square(file, rank);
             info.file[sq] = static_cast<std::uint8_t>(file);
             info.rank[sq] = static_cast<std::uint8_t>(rank);
-            info.pawn_unit[sq] = (PawnFiles{1} << (4 * file)) * (1 + (PawnFiles{1} << BLACK_FILES));
+            info.bit[sq] = SquareSet{1} << (file + 8 * rank);
+            info.square[file + 8 * rank] = static_cast<std::uint8_t>(sq);
         }
     return info;
 }
@@ -76,13 +82,6 @@ constexpr PawnFiles FILE_MASK[8] = {file_mask(0), file_mask(1), file_mask(2), fi
 constexpr PawnFiles NEIGHBOUR_MASK[8] = {neighbour_mask(0), neighbour_mask(1), neighbour_mask(2),
                                          neighbour_mask(3), neighbour_mask(4), neighbour_mask(5),
                                          neighbour_mask(6), neighbour_mask(7)};
-
-// Which half of the pawn word a piece code counts in: White pawns, Black pawns, or neither.
-constexpr PawnFiles PAWN_HALF[17] = {0, WHITE_HALF, ~WHITE_HALF};
-
-// The pieces with terms beyond material: pawns, and kings, rooks and queens (codes 5..10).
-constexpr unsigned PAWNS = (1u << W_PAWN) | (1u << B_PAWN);
-constexpr unsigned OTHER_PIECES = 0x3fu << W_KING;
 
 inline int pawns_on(PawnFiles files, int file) {
     return static_cast<int>((files >> (4 * file)) & 0xf);
@@ -101,11 +100,68 @@ inline int pawn_structure(PawnFiles own, PawnFiles enemy, int file, int table_va
                      (1 - isolated) * PASSED_SUPPORTED);
 }
 
+// What the pawns alone decide, for one placement of the pawns under one installation of the
+// tables. The search meets the same pawns over and over, so these are kept, by placement.
+struct PawnEntry {
+    SquareSet white = 0, black = 0; // the placement
+    PawnFiles files = 0;            // pawns per file
+    int terms = 0;                  // the pawn terms, from White's point of view
+    unsigned tables = 0;            // table_installations when computed; 0: never
+};
+
+constexpr int PAWN_CACHE_BITS = 13;
+PawnEntry pawn_cache[1 << PAWN_CACHE_BITS];
+
+inline void count_files(SquareSet pawns, int shift, PawnFiles& files) {
+    for (; pawns != 0; pawns &= pawns - 1)
+        files += PawnFiles{1} << (4 * (__builtin_ctzll(pawns) & 7) + shift);
+}
+
+template <bool WHITE_PAWNS>
+int pawn_terms(SquareSet pawns, PawnFiles own, PawnFiles enemy) {
+    const SquareTable& table = WHITE_PAWNS ? white_pawn_table : black_pawn_table;
+    int terms = 0;
+    for (; pawns != 0; pawns &= pawns - 1) {
+        const int bit = __builtin_ctzll(pawns);
+        terms += pawn_structure(own, enemy, bit & 7, table[SQUARE_INFO.square[bit]]);
+    }
+    return terms;
+}
+
+const PawnEntry& pawn_entry(SquareSet white, SquareSet black) {
+    const SquareSet mixed = (white ^ (black * 0x9e3779b97f4a7c15)) * 0xbf58476d1ce4e5b9;
+    PawnEntry& entry = pawn_cache[mixed >> (64 - PAWN_CACHE_BITS)];
+    if (entry.tables == table_installations && entry.white == white && entry.black == black)
+        return entry;
+    entry.white = white;
+    entry.black = black;
+    entry.tables = table_installations;
+    entry.files = 0;
+    count_files(white, 0, entry.files);
+    count_files(black, BLACK_FILES, entry.files);
+    const PawnFiles white_files = entry.files & WHITE_HALF, black_files = entry.files >> BLACK_FILES;
+    entry.terms = pawn_terms<true>(white, white_files, black_files) -
+                  pawn_terms<false>(black, black_files, white_files);
+    return entry;
+}
+
 inline int rook_files(PawnFiles own, PawnFiles enemy, int file) {
     if ((own & FILE_MASK[file]) != 0)
         return 0;
     return (enemy & FILE_MASK[file]) == 0 ? ROOK_HALF_OPEN_FILE + ROOK_OPEN_FILE
                                           : ROOK_HALF_OPEN_FILE;
+}
+
+// Slots of the per-kind square sets: one per cell content, rounded up to an even number so
+// that clearing them compiles to wide stores.
+constexpr int KIND_SLOTS = 18;
+
+// The number of squares of `set` other than `home`.
+inline int count_off(SquareSet set, SquareSet home) {
+    int count = 0;
+    for (set &= ~home; set != 0; set &= set - 1)
+        ++count;
+    return count;
 }
 
 inline bool minor_piece_at_home(Square b, Square c, Square f, Square g) {
@@ -166,69 +222,54 @@ int king_wing(Square king, int back_rank, int forward, Piece enemy_pawn, PawnFil
 
 // The terms, inlined into evaluate so that they become one sum there.
 inline void fill_terms(EvalTerms& t) {
-    // First walk: pawns per file and the material of every piece, without a branch per piece;
-    // it also picks out the pawns and the rooks, queens and kings for the second walk.
-    PawnFiles pawns = 0;
+    // First walk: the material of every piece, and the squares of each kind of piece, without
+    // a branch per piece. Neighbouring entries (often pawns of one rank) collect their squares
+    // in two separate sets so that the updates do not wait for each other.
     int material = 0;
-    Square pawn_squares[MAX_PIECES], others[MAX_PIECES];
-    int pawn_count = 0, other_count = 0;
+    SquareSet kinds[2][KIND_SLOTS];
+    for (int k = 0; k < KIND_SLOTS; k += 2) {
+        kinds[0][k] = kinds[0][k + 1] = 0;
+        kinds[1][k] = kinds[1][k + 1] = 0;
+    }
     for (int i = 1; i <= piece_count; ++i) {
         const Square sq = piece_squares[i];
         const int code = board[sq];
-        pawns += SQUARE_INFO.pawn_unit[sq] & PAWN_HALF[code];
         material += material_table[code][sq];
-        pawn_squares[pawn_count] = sq;
-        pawn_count += (PAWNS >> code) & 1;
-        others[other_count] = sq;
-        other_count += (OTHER_PIECES >> code) & 1;
+        kinds[i & 1][code] |= SQUARE_INFO.bit[sq];
     }
+    for (int code = W_PAWN; code <= B_QUEEN; ++code)
+        kinds[0][code] |= kinds[1][code];
     t.material += material;
-    // Index 1 (White) and 0 (Black), like the colour bit of a piece code.
-    const PawnFiles files[2] = {pawns >> BLACK_FILES, pawns & WHITE_HALF};
-    const PawnFiles white = files[1];
-    const PawnFiles black = files[0];
 
-    // Second walk, in piece-list order: the pawns, then the rooks, queens and kings.
-    const SquareTable* const pawn_table[2] = {&black_pawn_table, &white_pawn_table};
-    int pawn_terms = 0;
-    for (int i = 0; i < pawn_count; ++i) {
-        const Square sq = pawn_squares[i];
-        const int colour = board[sq] & 1;
-        const int score = pawn_structure(files[colour], files[colour ^ 1], SQUARE_INFO.file[sq],
-                                         (*pawn_table[colour])[sq]);
-        pawn_terms += colour ? score : -score;
+    const PawnEntry& pawns = pawn_entry(kinds[0][W_PAWN], kinds[0][B_PAWN]);
+    t.pawns += pawns.terms;
+    const PawnFiles white = pawns.files & WHITE_HALF;
+    const PawnFiles black = pawns.files >> BLACK_FILES;
+
+    // Second walk, kind by kind: the rooks, queens and kings.
+    for (SquareSet set = kinds[0][W_ROOK]; set != 0; set &= set - 1) {
+        const int bit = __builtin_ctzll(set);
+        if (bit / 8 == 6)
+            t.rooks += ROOK_ON_SEVENTH;
+        t.rooks += rook_files(white, black, bit & 7);
     }
-    t.pawns += pawn_terms;
-    for (int i = 0; i < other_count; ++i) {
-        const Square sq = others[i];
-        switch (board[sq]) {
-        case W_ROOK:
-            if (SQUARE_INFO.rank[sq] == 6)
-                t.rooks += ROOK_ON_SEVENTH;
-            t.rooks += rook_files(white, black, SQUARE_INFO.file[sq]);
-            break;
-        case B_ROOK:
-            if (SQUARE_INFO.rank[sq] == 1)
-                t.rooks -= ROOK_ON_SEVENTH;
-            t.rooks -= rook_files(black, white, SQUARE_INFO.file[sq]);
-            break;
-        case W_QUEEN:
-            if (sq != 29 && minor_piece_at_home(27, 28, 31, 32))
-                t.queens -= EARLY_QUEEN;
-            break;
-        case B_QUEEN:
-            if (sq != 113 && minor_piece_at_home(111, 112, 115, 116))
-                t.queens += EARLY_QUEEN;
-            break;
-        case W_KING:
-            if (middlegame)
-                t.king_safety += king_safety(sq, white_castled, 12, W_PAWN, white);
-            break;
-        default: // B_KING
-            if (middlegame)
-                t.king_safety -= king_safety(sq, black_castled, -12, B_PAWN, black);
-            break;
-        }
+    for (SquareSet set = kinds[0][B_ROOK]; set != 0; set &= set - 1) {
+        const int bit = __builtin_ctzll(set);
+        if (bit / 8 == 1)
+            t.rooks -= ROOK_ON_SEVENTH;
+        t.rooks -= rook_files(black, white, bit & 7);
+    }
+    if (kinds[0][W_QUEEN] != 0 && minor_piece_at_home(27, 28, 31, 32))
+        t.queens -= EARLY_QUEEN * count_off(kinds[0][W_QUEEN], SQUARE_INFO.bit[29]);
+    if (kinds[0][B_QUEEN] != 0 && minor_piece_at_home(111, 112, 115, 116))
+        t.queens += EARLY_QUEEN * count_off(kinds[0][B_QUEEN], SQUARE_INFO.bit[113]);
+    if (middlegame) {
+        for (SquareSet set = kinds[0][W_KING]; set != 0; set &= set - 1)
+            t.king_safety += king_safety(SQUARE_INFO.square[__builtin_ctzll(set)], white_castled,
+                                         12, W_PAWN, white);
+        for (SquareSet set = kinds[0][B_KING]; set != 0; set &= set - 1)
+            t.king_safety -= king_safety(SQUARE_INFO.square[__builtin_ctzll(set)], black_castled,
+                                         -12, B_PAWN, black);
     }
 
     if (middlegame && std::abs(SQUARE_INFO.file[white_king_square] -

@@ -96,6 +96,7 @@ SquareTable white_king_table;
 SquareTable black_king_table;
 bool middlegame;
 std::int16_t material_table[17][BOARD_CELLS];
+unsigned table_installations = 1;
 
 namespace {
 
@@ -139,6 +140,7 @@ void init_piece_square_tables() {
     white_king_table = middlegame ? to_mailbox(WHITE_KING_SHELTER) : to_mailbox(KING_CENTRE);
     black_king_table = middlegame ? to_mailbox(WHITE_KING_SHELTER, true) : to_mailbox(KING_CENTRE);
     install_material_table();
+    ++table_installations;
 }
 
 } // namespace tarvik

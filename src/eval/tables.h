@@ -21,6 +21,7 @@ extern bool middlegame;                // 1: middle-game tables and king-safety 
 // and queens: value only), signed for White's point of view; 0 for codes that are no piece.
 // Installed together with the tables above.
 extern std::int16_t material_table[17][BOARD_CELLS];
+extern unsigned table_installations; // times the tables were installed, from 1; tags cached terms
 
 // Counts the non-pawn pieces on the board (kings included) and installs the middle-game set
 // when there are more than 6, else the endgame set.
