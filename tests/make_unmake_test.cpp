@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <utility>
 
 #include "board/attacks.h"
+#include "board/game_move.h"
 #include "board/make_unmake.h"
 #include "board_state.h"
+#include "engine/game.h"
+#include "engine/parse_move.h"
 
 namespace {
 
@@ -207,5 +211,70 @@ TEST_P(GhostSequences, EachUnmakeRestoresThePositionExactly) {
 
 INSTANTIATE_TEST_SUITE_P(Ghosts, GhostSequences, ::testing::ValuesIn(GHOST_CASES),
                          case_name<GhostCase>);
+
+// Random games, the same every run: in every position each legal move is made and taken back
+// without a trace, and the move chosen leaves the same position whether the search's
+// make_move plays it or the parser and play_game_move do, as for a move the opponent typed.
+TEST(RandomGames, MakeAgreesWithTheGameMoveAndUnmakeLeavesNoTrace) {
+    const char* starts[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    };
+    constexpr int GAMES_PER_START = 6;
+    constexpr int PLIES_PER_GAME = 120;
+    std::mt19937 random(20261222);
+    for (const char* start : starts) {
+        for (int game = 0; game < GAMES_PER_START; ++game) {
+            load_fen(start);
+            position_refused = false;
+            ply = 1;
+            for (int n = 0; n < PLIES_PER_GAME; ++n) {
+                const BoardState before = capture_state();
+                MoveList list = generated();
+                std::vector<int> legal;
+                for (int i = 0; i < list.count; ++i) {
+                    make_move(list.moves[i]);
+                    if (move_is_legal(list.moves[i]))
+                        legal.push_back(i);
+                    unmake_move(list.moves[i]);
+                    ASSERT_EQ(first_difference(before, capture_state()), "")
+                        << start << " ply " << n << " " << text_of(list.moves[i]);
+                }
+                if (legal.empty())
+                    break;
+                // Castling, en passant, promotions and the double steps that allow en passant
+                // are rare in random play: half the time one of them is played when there is one.
+                std::vector<int> special;
+                for (int i : legal) {
+                    const Move& m = list.moves[i];
+                    const bool pawn = board[m.from] == W_PAWN || board[m.from] == B_PAWN;
+                    const bool double_step = pawn && (m.to == m.from + 24 || m.to + 24 == m.from);
+                    if (m.castle != NO_CASTLE || m.en_passant || m.promotion != 0 || double_step)
+                        special.push_back(i);
+                }
+                const std::vector<int>& pool = !special.empty() && random() % 2 ? special : legal;
+                Move& move = list.moves[pool[random() % pool.size()]];
+                make_move(move);
+                BoardState made = capture_state();
+                unmake_move(move);
+                // Played as the interface types it: parsed from its text.
+                Move typed;
+                ASSERT_EQ(parse_move(text_of(move).c_str(), typed), 0) << text_of(move);
+                play_game_move(typed);
+                side_to_move ^= 1;
+                BoardState played = capture_state();
+                // The game rebuilds its piece list in square order; the search keeps its own.
+                made.squares = played.squares;
+                made.slots = played.slots;
+                made.count = played.count;
+                ASSERT_EQ(first_difference(made, played), "")
+                    << start << " ply " << n << " " << text_of(move);
+                ASSERT_TRUE(position_is_consistent()) << start << " ply " << n;
+            }
+        }
+    }
+}
 
 } // namespace
