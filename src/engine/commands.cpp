@@ -413,8 +413,12 @@ void run_pending_command() {
     if (abort_search || deferred[0] != 0 || pending_ping_count == MAX_PENDING_PINGS)
         return;
     char line[LINE_SIZE];
-    if (command_reader.read_line(POLLING, line) <= 0)
+    if (command_reader.read_line(POLLING, line) <= 0) {
+        // Without input nothing could end an analysis or a UCI search any more.
+        if (command_reader.input_ended() && (analysis_mode || uci_mode))
+            time_up = true;
         return;
+    }
     if (uci_mode) {
         run_uci_line_during_search(line);
         return;

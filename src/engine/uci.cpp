@@ -219,8 +219,9 @@ void handle_line(const char* line);
 void wait_for_stop() {
     char line[LINE_SIZE];
     while (!stop_received) {
+        // At the end of input the move is still given; the session's loop then ends.
         if (command_reader.read_line(BLOCKING, line) < 0)
-            std::exit(0);
+            return;
         Tokens tokens;
         split(line, tokens);
         if (tokens.count == 0)

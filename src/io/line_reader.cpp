@@ -2,6 +2,7 @@
 // tells without blocking whether input is waiting.
 #include "io/line_reader.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -96,6 +97,11 @@ int LineReader::input_available() {
     int waiting = 0;
     if (::ioctl(fileno(source), FIONREAD, &waiting) != 0)
         return 1;
+    if (waiting == 0) {
+        // No bytes, yet readable: the input has ended, which the next read must learn.
+        pollfd readable{fileno(source), POLLIN, 0};
+        return ::poll(&readable, 1, 0) > 0 ? 1 : 0;
+    }
     return waiting;
 }
 

@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Feeds the engine random sessions that mix valid and broken commands, in xboard protocol 1,
+protocol 2 and UCI, and fails on a crash, a hang, a non-zero exit or any text on standard error
+(where the sanitizers report). Meant for the sanitizer build.
+
+Usage: protocol_fuzz.py ENGINE [SECONDS] [SEED]
+A failing session is written to tarvik-fuzz-failure.in in the temporary directory, ready to
+replay with ENGINE < that file.
+"""
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SESSION_TIMEOUT = 60  # seconds; every search in a session is kept far shorter than this
+
+FILES = "abcdefgh"
+PIECES = "PNBRQKpnbrqk"
+
+
+def square(r):
+    return r.choice(FILES) + str(r.randint(1, 8))
+
+
+def move_text(r):
+    text = square(r) + square(r)
+    if r.random() < 0.2:
+        text += r.choice("qrbnQRBNkx")
+    return text
+
+
+def fen(r):
+    """A FEN record: usually well formed (not always playable), sometimes broken."""
+    ranks = []
+    for _ in range(8):
+        cells, count = "", 0
+        while count < 8:
+            if r.random() < 0.5:
+                step = r.randint(1, 8 - count)
+                cells += str(step)
+                count += step
+            else:
+                cells += r.choice(PIECES) if r.random() < 0.3 else r.choice("Pp")
+                count += 1
+        ranks.append(cells)
+    if r.random() < 0.6:
+        ranks[0] = "4k3"
+        ranks[7] = "4K3"
+    broken = r.random()
+    if broken < 0.1:
+        ranks = ranks[:7]                  # seven ranks
+    elif broken < 0.2:
+        ranks[3] += "1"                    # nine files
+    elif broken < 0.25:
+        ranks[2] = "x7"                    # no such piece
+    fields = ["/".join(ranks), r.choice(["w", "b", "w", "b", "x"]),
+              r.choice(["KQkq", "-", "Kq", "Z"]), r.choice(["-", square(r), "e3", "d6"]),
+              str(r.choice([0, 5, 99, 100, -3, 2**40])), str(r.randint(1, 80))]
+    return " ".join(fields[: r.randint(1, 6)])
+
+
+def junk(r):
+    alphabet = "abcxyz019 -:./\t\r" + "".join(chr(c) for c in range(0x80, 0x86))
+    return "".join(r.choice(alphabet) for _ in range(r.randint(0, 30)))
+
+
+def xboard_line(r, protocol2):
+    small = [
+        "new", "force", "go", "white", "black", "post", "nopost", "random", "hard", "easy",
+        "?", "xboard", "whisper", "resign", "result 1-0 {White mates}", "result *",
+        "result 1/2-1/2 {Draw}", "time %d" % r.randint(-500, 30000), "otim %d" % r.randint(0, 30000),
+        "level %d %d %s" % (r.randint(0, 60), r.randint(0, 5), r.choice(["0", "0.5", "2", "1.25"])),
+        "level 40 0:30 0", "sd %d" % r.randint(1, 4), "st 0.%d" % r.randint(1, 3),
+        "setboard " + fen(r), "edit", "perft %d" % r.randint(0, 2), "divide 1", "eval",
+        move_text(r), move_text(r), "e2e4", "e7e5", "g1f3", "b8c6", "", junk(r),
+        "x" * r.randint(400, 700),
+    ]
+    newer = [
+        "protover 2", "ping %d" % r.randint(0, 99), "ping", "ping x", "usermove " + move_text(r),
+        "usermove", "undo", "remove", "analyze", "exit", ".", "accepted ping", "rejected nps",
+        "computer", "name Someone", "rating 2000 1800", "ics -", "draw", "hint", "bk",
+        "nps 1000", "memory 64", "cores 2", "option Foo=1", "variant normal", "variant suicide",
+        "setboard",
+    ]
+    broken = ["level x y z", "level", "time", "time abc", "otim", "protover", "protover x"]
+    if protocol2:
+        # Protocol 2 refuses malformed limits; protocol 1 would read them as "no limit".
+        broken += ["sd -1", "sd x", "st x", "st -2"]
+    pool = small + newer + broken
+    line = r.choice(pool)
+    if line == "edit":
+        body = [r.choice(["#", "c", r.choice(PIECES) + square(r), junk(r), "Kz9"])
+                for _ in range(r.randint(0, 8))]
+        return "\n".join(["edit"] + body + ["."])
+    return line
+
+
+def uci_line(r):
+    moves = " ".join(r.choice([move_text(r), "e2e4", "e7e5", "g1f3", "0000"])
+                     for _ in range(r.randint(0, 6)))
+    clocks = "wtime %d btime %d winc %d binc %d" % (
+        r.randint(0, 3000), r.randint(0, 3000), r.randint(0, 100), r.randint(0, 100))
+    pool = [
+        "isready", "ucinewgame", "uci", "stop", "ponderhit", "debug on",
+        "position startpos", "position startpos moves " + moves,
+        "position fen " + fen(r), "position fen " + fen(r) + " moves " + moves,
+        "position", "position fen", "position sideways", "position startpos e2e4",
+        "go depth %d" % r.randint(1, 4), "go movetime %d" % r.randint(0, 150), "go " + clocks,
+        "go %s movestogo %d" % (clocks, r.randint(1, 40)), "go infinite", "go",
+        "go wtime -5", "go depth", "go depth 0", "go movetime x", "go nodes 100",
+        "setoption name OwnBook value false", "setoption name OwnBook value true",
+        "setoption name Hash value 1", "setoption", "", junk(r), "y" * r.randint(400, 700),
+    ]
+    return r.choice(pool)
+
+
+def session(r):
+    kind = r.choice(["xboard1", "xboard2", "uci"])
+    if kind == "uci":
+        lines = ["uci"] + [uci_line(r) for _ in range(r.randint(1, 40))]
+        lines.append(r.choice(["stop", "quit", ""]))
+    else:
+        lines = ["xboard"] + (["protover 2"] if kind == "xboard2" else [])
+        lines += ["sd 3", "st 0.1"]
+        lines += [xboard_line(r, kind == "xboard2") for _ in range(r.randint(1, 40))]
+        lines.append(r.choice(["exit", "quit", ""]))
+    text = "\n".join(lines) + "\n"
+    # Cut the input into pieces so that some lines arrive while the engine searches.
+    cuts = sorted(r.sample(range(len(text)), min(len(text), r.randint(0, 6))))
+    pieces, last = [], 0
+    for cut in cuts + [len(text)]:
+        pieces.append(text[last:cut])
+        last = cut
+    return text, pieces
+
+
+def run(engine, pieces, pause):
+    with tempfile.TemporaryDirectory() as scratch:
+        process = subprocess.Popen([engine], cwd=scratch, stdin=subprocess.PIPE,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+        def feed():
+            try:
+                for piece in pieces:
+                    process.stdin.write(piece.encode("latin-1"))
+                    process.stdin.flush()
+                    time.sleep(pause)
+                process.stdin.close()
+            except (BrokenPipeError, OSError, ValueError):
+                pass
+
+        errors = []
+        reader = threading.Thread(target=lambda: errors.append(process.stderr.read()), daemon=True)
+        writer = threading.Thread(target=feed, daemon=True)
+        reader.start()
+        writer.start()
+        try:
+            process.wait(timeout=SESSION_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            return "hang: no exit within %d seconds" % SESSION_TIMEOUT
+        writer.join()
+        reader.join()
+        errors = errors[0] if errors else b""
+        if process.returncode != 0:
+            return "exit status %d\n%s" % (process.returncode, errors.decode("latin-1"))
+        if errors:
+            return "standard error:\n" + errors.decode("latin-1")
+        return None
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    engine = os.path.abspath(sys.argv[1])
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 30
+    seed = int(sys.argv[3]) if len(sys.argv) > 3 else int(time.time())
+    r = random.Random(seed)
+    deadline = time.monotonic() + seconds
+    sessions = 0
+    while time.monotonic() < deadline:
+        text, pieces = session(r)
+        failure = run(engine, pieces, pause=r.choice([0, 0.01, 0.05]))
+        sessions += 1
+        if failure:
+            path = os.path.join(tempfile.gettempdir(), "tarvik-fuzz-failure.in")
+            with open(path, "w", encoding="latin-1") as out:
+                out.write(text)
+            print("protocol fuzz (seed %d): session %d failed: %s" % (seed, sessions, failure))
+            print("input written to %s" % path)
+            return 1
+    print("protocol fuzz (seed %d): %d sessions, no failure" % (seed, sessions))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
