@@ -4,7 +4,10 @@
 // move it appends, and the order, are exactly what add_move would give for the same targets.
 #include "board/movegen.h"
 
+#include <bit>
 #include <cassert>
+#include <cstddef>
+#include <cstring>
 
 #include "board/position.h"
 
@@ -35,8 +38,24 @@ constexpr unsigned BLACK_PIECES = WHITE_PIECES << 1;
 constexpr bool on_second_rank(Square sq) { return sq >= 38 && sq <= 45; }
 constexpr bool on_seventh_rank(Square sq) { return sq >= 98 && sq <= 105; }
 
+// The fields of a Move in the order of its bytes, so that on a little-endian machine a move is
+// put together in a register and written with one store.
+static_assert(sizeof(Move) == 8 && offsetof(Move, to) == 1 && offsetof(Move, captured) == 2 &&
+              offsetof(Move, en_passant) == 3 && offsetof(Move, promotion) == 4 &&
+              offsetof(Move, castle) == 5 && offsetof(Move, captured_slot) == 6);
+
 inline Move make(Square from, Square to, int captured, int en_passant, int promotion,
                  int castle) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const auto byte = [](int value, int index) {
+            return static_cast<std::uint64_t>(value & 0xff) << (8 * index);
+        };
+        const std::uint64_t bits = byte(from, 0) | byte(to, 1) | byte(captured, 2) |
+                                   byte(en_passant, 3) | byte(promotion, 4) | byte(castle, 5);
+        Move move;
+        std::memcpy(&move, &bits, sizeof move);
+        return move;
+    }
     return Move{static_cast<std::uint8_t>(from),       static_cast<std::uint8_t>(to),
                 static_cast<Piece>(captured),          static_cast<std::uint8_t>(en_passant),
                 static_cast<std::uint8_t>(promotion), static_cast<std::uint8_t>(castle),
@@ -183,8 +202,9 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
 
     static void run(MoveList& list) {
         Move* out = list.moves + list.count;
-        for (int i = 1; i <= piece_count; ++i) {
-            const Square sq = piece_squares[i];
+        const std::uint8_t* const last = piece_squares + piece_count;
+        for (const std::uint8_t* entry = piece_squares + 1; entry <= last; ++entry) {
+            const Square sq = *entry;
             const int piece = board[sq];
             if (!((OWN >> piece) & 1))
                 continue;

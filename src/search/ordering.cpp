@@ -2,6 +2,10 @@
 // the engine's behaviour.
 #include "search/ordering.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "board/movegen.h"
@@ -28,14 +32,6 @@ constexpr int KILLER2_BONUS = 500;
 constexpr int CAPTURE_VALUE[17] = {0,   100, 100, 310, 310, 4500, 4500, 515, 515,
                                    955, 955, 325, 325, 0,   100,  100,  0};
 
-inline int killer_bonus(const Move& move) {
-    if (same_move(move, killer_move1[ply]))
-        return KILLER1_BONUS;
-    if (same_move(move, killer_move2[ply]))
-        return KILLER2_BONUS;
-    return 0;
-}
-
 } // namespace
 
 void reset_search_tables() {
@@ -52,33 +48,58 @@ void reset_search_tables() {
     }
 }
 
+namespace {
+
+// What matching compares, from, to and promotion, as one number: on a little-endian machine
+// those bytes of the move read at once.
+inline std::uint64_t match_key(const Move& move) {
+    if constexpr (std::endian::native == std::endian::little) {
+        static_assert(sizeof(Move) == 8 && offsetof(Move, to) == 1 && offsetof(Move, promotion) == 4);
+        std::uint64_t bits;
+        std::memcpy(&bits, &move, sizeof bits);
+        return bits & 0x000000ff0000ffff;
+    }
+    return move.from | move.to << 8 | static_cast<std::uint64_t>(move.promotion) << 32;
+}
+
+// One pass over the list: base score, then the principal-variation bonus or the history credit
+// and killer bonus. Returns whether the principal-variation move was met.
+template <bool CAPTURES>
+bool score_moves(const Move* moves, int count, int* scores, bool walking_pv) {
+    const std::uint64_t pv = match_key(pv_table[1][ply]);
+    const std::uint64_t killer1 = match_key(killer_move1[ply]);
+    const std::uint64_t killer2 = match_key(killer_move2[ply]);
+    bool pv_move_seen = false;
+    for (int i = 0; i < count; ++i) {
+        const Move& m = moves[i];
+        int score = !CAPTURES && m.captured == EMPTY
+                        ? QUIET_MOVE_SCORE
+                        : CAPTURE_VALUE[m.captured] - CAPTURE_VALUE[board[m.from]];
+        const std::uint64_t key = match_key(m);
+        if (walking_pv && key == pv) {
+            pv_move_seen = true;
+            score += PV_BONUS;
+        } else {
+            if (!CAPTURES)
+                score += history_table[m.from][m.to];
+            score += key == killer1 ? KILLER1_BONUS : key == killer2 ? KILLER2_BONUS : 0;
+        }
+        scores[i] = score;
+    }
+    return pv_move_seen;
+}
+
+} // namespace
+
 void order_moves(MoveList& list) {
     int scores[MAX_MOVES];
-    const int count = list.count;
-    for (int i = 0; i < count; ++i) {
-        const Move& m = list.moves[i];
-        if (!captures_only && m.captured == EMPTY)
-            scores[i] = QUIET_MOVE_SCORE;
-        else
-            scores[i] = CAPTURE_VALUE[m.captured] - CAPTURE_VALUE[board[m.from]];
-    }
-    bool pv_move_seen = false;
     const bool walking_pv = follow_pv;
-    const Move& pv_move = pv_table[1][ply];
-    for (int i = 0; i < count; ++i) {
-        const Move& m = list.moves[i];
-        if (walking_pv && same_move(m, pv_move)) {
-            pv_move_seen = true;
-            scores[i] += PV_BONUS;
-            continue;
-        }
-        if (!captures_only)
-            scores[i] += history_table[m.from][m.to];
-        scores[i] += killer_bonus(m);
-    }
+    const bool pv_move_seen =
+        captures_only ? score_moves<true>(list.moves, list.count, scores, walking_pv)
+                      : score_moves<false>(list.moves, list.count, scores, walking_pv);
     if (walking_pv)
         follow_pv = pv_move_seen;
-    sort_moves(list.moves, scores, 0, count - 1);
+    sort_moves(list.moves, scores, 0, list.count - 1);
 }
 
 void sort_moves(Move* moves, int* scores, int lo, int hi) {
