@@ -22,8 +22,8 @@ namespace {
 
 constexpr double ANALYSIS_SECONDS = 1e9; // an allotment that never runs out
 
-int root_move_total;   // legal moves of the position being analysed
-bool searching;        // the analysis search is running (not yet ended by itself)
+int root_move_total; // legal moves of the position being analysed
+bool searching;      // the analysis search is running (not yet ended by itself)
 
 int count_legal_moves() {
     MoveList list;
@@ -68,8 +68,8 @@ void run_analysis_search() {
 void send_analysis_status() {
     // Once the deepening has ended, iteration_depth has gone one past the last iteration.
     const int depth = searching || iteration_depth == 0 ? iteration_depth : iteration_depth - 1;
-    send("stat01: %0.0f %li %d %d %d\n", (clock_seconds() - search_start_time) * 100, nodes,
-         depth, root_move_total - root_moves_searched, root_move_total);
+    send("stat01: %0.0f %li %d %d %d\n", (clock_seconds() - search_start_time) * 100, nodes, depth,
+         root_move_total - root_moves_searched, root_move_total);
 }
 
 } // namespace tarvik

@@ -36,8 +36,8 @@ namespace {
 
 constexpr int MAX_PENDING_PINGS = 64;
 
-bool inside_search;          // the line being run was read by the search's poll
-char deferred[LINE_SIZE];    // a position-changing command that ended the search
+bool inside_search;                    // the line being run was read by the search's poll
+char deferred[LINE_SIZE];              // a position-changing command that ended the search
 long pending_pings[MAX_PENDING_PINGS]; // pings read during the search, answered after its move
 int pending_ping_count;
 
@@ -45,7 +45,9 @@ bool starts_with(const char* line, const char* prefix) {
     return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
 }
 
-bool is(const char* line, const char* command) { return std::strcmp(line, command) == 0; }
+bool is(const char* line, const char* command) {
+    return std::strcmp(line, command) == 0;
+}
 
 // A command word alone or followed by a blank and its arguments.
 bool is_word(const char* line, const char* word) {
@@ -60,9 +62,13 @@ const char* arguments(const char* line, std::size_t word_length) {
 }
 
 // Protocol 2 answers malformed arguments; a protocol-1 session keeps its silent ways.
-bool answers_errors() { return protocol_version >= 2; }
+bool answers_errors() {
+    return protocol_version >= 2;
+}
 
-void reject(const char* kind, const char* line) { send("Error (%s): %s\n", kind, line); }
+void reject(const char* kind, const char* line) {
+    send("Error (%s): %s\n", kind, line);
+}
 
 // Reads a whole decimal integer: digits only (an optional sign), nothing after them.
 bool read_integer(const char* text, long& value) {
@@ -105,8 +111,7 @@ bool level_is_well_formed(const char* text) {
     long moves = 0, minutes = 0, seconds = 0;
     double inc = 0;
     int used = 0;
-    if (std::sscanf(text, "%ld %ld%n", &moves, &minutes, &used) != 2 || moves < 0 ||
-        minutes < 0)
+    if (std::sscanf(text, "%ld %ld%n", &moves, &minutes, &used) != 2 || moves < 0 || minutes < 0)
         return false;
     const char* rest = text + used;
     if (*rest == ':') {
@@ -212,10 +217,9 @@ void take_back(const char* line, int plies) {
 
 // Commands a GUI may send that change nothing here: accepted without an answer.
 bool is_ignored(const char* line) {
-    static constexpr const char* WORDS[] = {"accepted", "rejected", "computer", "name",
-                                            "rating",   "ics",      "draw",     "hint",
-                                            "bk",       "nps",      "memory",   "cores",
-                                            "option"};
+    static constexpr const char* WORDS[] = {"accepted", "rejected", "computer", "name", "rating",
+                                            "ics",      "draw",     "hint",     "bk",   "nps",
+                                            "memory",   "cores",    "option"};
     for (const char* word : WORDS)
         if (is_word(line, word))
             return true;
@@ -435,7 +439,9 @@ void defer_line(const char* line) {
     std::strcpy(deferred, line);
 }
 
-bool command_deferred() { return deferred[0] != 0; }
+bool command_deferred() {
+    return deferred[0] != 0;
+}
 
 bool take_deferred_command(char* line) {
     if (deferred[0] == 0)

@@ -4,15 +4,15 @@
 namespace tarvik {
 
 // --- Protocol flags ---
-extern bool xboard_mode;       // input comes from a GUI; set at the end of start-up, never cleared
-extern bool force_mode;        // only record moves, never think
-extern int engine_side;        // colour the engine was last told to play: 0 White, 1 Black
-extern bool post_thinking;     // print thinking lines and iteration summaries; on in every new game
-extern bool whisper_thinking;  // also whisper the iteration summaries; survives new games
-extern bool abort_search;      // the running search is abandoned and nothing is printed for it
-extern int protocol_version;   // xboard protocol: 1 until "protover N" with N >= 2
-extern bool position_changed;  // a command changed the position or left analysis; the loop clears it
-extern bool book_enabled;      // the search may take book moves (off while analysing, UCI OwnBook)
+extern bool xboard_mode;      // input comes from a GUI; set at the end of start-up, never cleared
+extern bool force_mode;       // only record moves, never think
+extern int engine_side;       // colour the engine was last told to play: 0 White, 1 Black
+extern bool post_thinking;    // print thinking lines and iteration summaries; on in every new game
+extern bool whisper_thinking; // also whisper the iteration summaries; survives new games
+extern bool abort_search;     // the running search is abandoned and nothing is printed for it
+extern int protocol_version;  // xboard protocol: 1 until "protover N" with N >= 2
+extern bool position_changed; // a command changed the position or left analysis; the loop clears it
+extern bool book_enabled;     // the search may take book moves (off while analysing, UCI OwnBook)
 
 // --- Operations ---
 // Carries out one input line if it is a command: 1 carried out, 0 not a command, -1 "go".

@@ -15,10 +15,10 @@
 #include "engine/clock.h"
 #include "engine/commands.h"
 #include "engine/history.h"
-#include "io/data_files.h"
 #include "engine/parse_move.h"
 #include "engine/time_source.h"
 #include "engine/uci.h"
+#include "io/data_files.h"
 #include "io/line_reader.h"
 #include "io/send.h"
 #include "search/think.h"
@@ -56,8 +56,8 @@ void run_startup_file() {
         process_command(line);
 }
 
-char first_line[LINE_SIZE];  // the interface's first line, read before the greeting
-bool first_line_waiting;     // first_line has not been run yet
+char first_line[LINE_SIZE]; // the interface's first line, read before the greeting
+bool first_line_waiting;    // first_line has not been run yet
 
 void start_up() {
     force_mode = false;
@@ -189,7 +189,9 @@ void play_engine_move() {
 
 } // namespace
 
-void run_input_line(const char* line) { run_line(line); }
+void run_input_line(const char* line) {
+    run_line(line);
+}
 
 void run_engine() {
     start_up();

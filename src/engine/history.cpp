@@ -85,7 +85,9 @@ void play_recorded_move(const Move& move) {
         overflowed = true;
 }
 
-int recorded_plies() { return overflowed ? 0 : ply_count; }
+int recorded_plies() {
+    return overflowed ? 0 : ply_count;
+}
 
 bool take_back_plies(int count) {
     if (count < 0 || count > recorded_plies())

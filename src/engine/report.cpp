@@ -22,8 +22,8 @@ namespace tarvik {
 namespace {
 
 constexpr int SUMMARY_SIZE = 1024;
-constexpr int FIRST_POSTED_DEPTH = 4;  // shallower iterations post nothing outside analysis
-constexpr int MATE_SCORES = MAX_PLY;   // scores this close to INFINITE_SCORE are mates
+constexpr int FIRST_POSTED_DEPTH = 4; // shallower iterations post nothing outside analysis
+constexpr int MATE_SCORES = MAX_PLY;  // scores this close to INFINITE_SCORE are mates
 
 // Appends the principal variation, each move followed by a blank, to `out` of `size` bytes.
 int append_pv(char* out, int used, int size) {

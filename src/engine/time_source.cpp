@@ -13,7 +13,8 @@ double clock_seconds() {
     if (!millisecond_clock)
         return static_cast<double>(std::time(nullptr));
     const auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()) /
+    return static_cast<double>(
+               std::chrono::duration_cast<std::chrono::milliseconds>(since).count()) /
            1000.0;
 }
 

@@ -30,14 +30,14 @@ bool uci_mode;
 namespace {
 
 constexpr int MAX_TOKENS = LINE_SIZE / 2;
-constexpr double RESERVE_SECONDS = 0.3;   // kept back for the GUI's and the pipes' delays
-constexpr double CLOCK_SHARE = 1.0 / 6;   // no move plans on more of the clock beyond the reserve
+constexpr double RESERVE_SECONDS = 0.3; // kept back for the GUI's and the pipes' delays
+constexpr double CLOCK_SHARE = 1.0 / 6; // no move plans on more of the clock beyond the reserve
 constexpr double MOVETIME_MARGIN_SECONDS = 0.02; // "movetime" answers a little before its time
 constexpr double SHORTEST_ALLOTMENT = 0.001;
-constexpr double ENDLESS_SECONDS = 1e9;   // "infinite", "depth": only "stop" or the depth ends it
+constexpr double ENDLESS_SECONDS = 1e9; // "infinite", "depth": only "stop" or the depth ends it
 
-bool own_book = true;   // the OwnBook option
-bool stop_received;     // "stop" arrived during the current search
+bool own_book = true; // the OwnBook option
+bool stop_received;   // "stop" arrived during the current search
 
 // One input line cut into its blank-separated words.
 struct Tokens {
@@ -54,7 +54,9 @@ void split(const char* line, Tokens& tokens) {
         tokens.words[tokens.count++] = word;
 }
 
-bool is(const char* word, const char* text) { return std::strcmp(word, text) == 0; }
+bool is(const char* word, const char* text) {
+    return std::strcmp(word, text) == 0;
+}
 
 void send_identity() {
     send("id name %s\n", UCI_NAME);
@@ -149,8 +151,8 @@ void set_option(const char* line, const Tokens& tokens) {
 
 // What "go" asks for; a field not given is -1.
 struct GoRequest {
-    long time[2] = {-1, -1};      // milliseconds left, index 1 White, 0 Black
-    long increment[2] = {0, 0};   // milliseconds added per move
+    long time[2] = {-1, -1};    // milliseconds left, index 1 White, 0 Black
+    long increment[2] = {0, 0}; // milliseconds added per move
     long moves_to_go = 0;
     long move_time = -1;
     long depth = -1;
@@ -251,13 +253,14 @@ void go(const char* line, const Tokens& tokens) {
     if (request.infinite || !timed)
         fixed_move_seconds = ENDLESS_SECONDS;
     else if (request.move_time >= 0)
-        fixed_move_seconds = static_cast<double>(request.move_time) / 1000.0 -
-                             MOVETIME_MARGIN_SECONDS;
+        fixed_move_seconds =
+            static_cast<double>(request.move_time) / 1000.0 - MOVETIME_MARGIN_SECONDS;
     else
         fixed_move_seconds = clock_allotment(request);
     if (fixed_move_seconds < SHORTEST_ALLOTMENT)
         fixed_move_seconds = SHORTEST_ALLOTMENT;
-    search_depth_limit = request.depth < 0 ? 0 : static_cast<int>(std::min<long>(request.depth, MAX_SEARCH_DEPTH));
+    search_depth_limit =
+        request.depth < 0 ? 0 : static_cast<int>(std::min<long>(request.depth, MAX_SEARCH_DEPTH));
     book_enabled = own_book && !endless;
 
     nodes = 0;

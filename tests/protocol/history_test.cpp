@@ -55,7 +55,9 @@ struct TakeBackCase {
     const char* fen; // nullptr: the initial position, with the book's move record
     std::vector<std::string> moves;
 };
-void PrintTo(const TakeBackCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TakeBackCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const TakeBackCase CASES[] = {
     {"OpeningRecordsItsText", nullptr, {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4"}},
