@@ -1,16 +1,132 @@
 // Attack detection and legality of a move just made.
 #pragma once
 
-#include "board/types.h"
+#include "board/position.h"
 
 namespace tarvik {
 
 // True when a piece of the colour (1 White, 2 Black; only the parity counts) attacks `sq`.
-bool square_attacked(Square sq, int colour);
+inline bool square_attacked(Square sq, int colour);
 // After make_move(move): 1 when the mover's king is not attacked and a castling king did not
 // start on, cross or land on an attacked square; 0 otherwise.
-int move_is_legal(const Move& move);
+inline int move_is_legal(const Move& move);
 // True when the king of side_to_move is attacked.
-bool in_check();
+inline bool in_check();
+
+// move_is_legal for a castling move: the king's three squares.
+int castling_is_legal(const Move& move);
+
+// --- Inline: the legality test runs for every move tried. It walks the eight rays and the
+// eight knight jumps from the square. ---
+
+// What a cell holds, for the attack test: a few bits per piece code.
+enum : unsigned {
+    ATTACK_PASS = 1u << 0,           // empty or a ghost: rays go on through it
+    ATTACK_WHITE_STRAIGHT = 1u << 1, // white rook or queen
+    ATTACK_WHITE_DIAGONAL = 1u << 2, // white bishop or queen
+    ATTACK_WHITE_KING = 1u << 3,
+    ATTACK_WHITE_KNIGHT = 1u << 4,
+    ATTACK_WHITE_PAWN = 1u << 5,
+};
+constexpr int ATTACK_BLACK_SHIFT = 8; // Black's bits: White's, 8 higher
+
+constexpr unsigned make_attack_cell_bits(int code) {
+    switch (code) {
+    case EMPTY:
+    case W_GHOST:
+    case B_GHOST:
+        return ATTACK_PASS;
+    case W_PAWN:
+        return ATTACK_WHITE_PAWN;
+    case W_KNIGHT:
+        return ATTACK_WHITE_KNIGHT;
+    case W_KING:
+        return ATTACK_WHITE_KING;
+    case W_ROOK:
+        return ATTACK_WHITE_STRAIGHT;
+    case W_QUEEN:
+        return ATTACK_WHITE_STRAIGHT | ATTACK_WHITE_DIAGONAL;
+    case W_BISHOP:
+        return ATTACK_WHITE_DIAGONAL;
+    default:
+        return is_piece(code) ? make_attack_cell_bits(code - 1) << ATTACK_BLACK_SHIFT : 0;
+    }
+}
+
+struct AttackCellBits {
+    unsigned of[17]; // by piece code
+};
+constexpr AttackCellBits make_attack_cell_table() {
+    AttackCellBits table{};
+    for (int code = 0; code < 17; ++code)
+        table.of[code] = make_attack_cell_bits(code);
+    return table;
+}
+inline constexpr AttackCellBits ATTACK_CELL_BITS = make_attack_cell_table();
+
+inline unsigned attack_cell(const Piece* at) {
+    return ATTACK_CELL_BITS.of[static_cast<unsigned char>(*at)];
+}
+
+// One ray: the bits of the first cell go to `near`, and when the ray passes through that cell,
+// the bits of the first cell beyond the empty ones go to `far`.
+template <int STEP> inline void attack_ray(const Piece* from, unsigned& near, unsigned& far) {
+    const Piece* at = from + STEP;
+    const unsigned first = attack_cell(at);
+    near |= first;
+    if (first & ATTACK_PASS) {
+        do
+            at += STEP;
+        while (attack_cell(at) & ATTACK_PASS);
+        far |= attack_cell(at);
+    }
+}
+
+// Every ray and knight jump is looked at and the findings are tested together at the end:
+// there are few branches, and a square that is not attacked (the common answer) costs no more.
+template <bool BLACK_ATTACKS> inline bool attacked_by(Square sq) {
+    constexpr int shift = BLACK_ATTACKS ? ATTACK_BLACK_SHIFT : 0;
+    constexpr unsigned straight = ATTACK_WHITE_STRAIGHT << shift;
+    constexpr unsigned diagonal = ATTACK_WHITE_DIAGONAL << shift;
+    constexpr unsigned king = ATTACK_WHITE_KING << shift;
+    constexpr unsigned knight = ATTACK_WHITE_KNIGHT << shift;
+    constexpr unsigned pawn = ATTACK_WHITE_PAWN << shift;
+
+    const Piece* b = board + sq;
+    const unsigned jumps = attack_cell(b + 10) | attack_cell(b - 10) | attack_cell(b + 14) |
+                           attack_cell(b - 14) | attack_cell(b + 23) | attack_cell(b - 23) |
+                           attack_cell(b + 25) | attack_cell(b - 25);
+    unsigned near_straight = 0, far_straight = 0, near_up = 0, near_down = 0, far_diagonal = 0;
+    attack_ray<12>(b, near_straight, far_straight);
+    attack_ray<-12>(b, near_straight, far_straight);
+    attack_ray<-1>(b, near_straight, far_straight);
+    attack_ray<1>(b, near_straight, far_straight);
+    attack_ray<13>(b, near_up, far_diagonal);
+    attack_ray<-13>(b, near_down, far_diagonal);
+    attack_ray<11>(b, near_up, far_diagonal);
+    attack_ray<-11>(b, near_down, far_diagonal);
+    // A black pawn attacks from the diagonal cells above the square, a white one from below.
+    constexpr unsigned up_attackers = diagonal | king | (BLACK_ATTACKS ? pawn : 0);
+    constexpr unsigned down_attackers = diagonal | king | (BLACK_ATTACKS ? 0 : pawn);
+    return ((jumps & knight) | (near_straight & (straight | king)) | (far_straight & straight) |
+            (near_up & up_attackers) | (near_down & down_attackers) | (far_diagonal & diagonal)) !=
+           0;
+}
+
+inline bool square_attacked(Square sq, int colour) {
+    return (colour & 1) ? attacked_by<false>(sq) : attacked_by<true>(sq);
+}
+
+inline int move_is_legal(const Move& move) {
+    if (move.castle != NO_CASTLE)
+        return castling_is_legal(move);
+    return side_to_move == BLACK ? !attacked_by<true>(white_king_square)
+                                 : !attacked_by<false>(black_king_square);
+}
+
+inline bool in_check() {
+    return side_to_move == WHITE ? attacked_by<true>(white_king_square)
+                                 : attacked_by<false>(black_king_square);
+}
 
 } // namespace tarvik

@@ -139,7 +139,8 @@ const PawnEntry& pawn_entry(SquareSet white, SquareSet black) {
     entry.files = 0;
     count_files(white, 0, entry.files);
     count_files(black, BLACK_FILES, entry.files);
-    const PawnFiles white_files = entry.files & WHITE_HALF, black_files = entry.files >> BLACK_FILES;
+    const PawnFiles white_files = entry.files & WHITE_HALF;
+    const PawnFiles black_files = entry.files >> BLACK_FILES;
     entry.terms = pawn_terms<true>(white, white_files, black_files) -
                   pawn_terms<false>(black, black_files, white_files);
     return entry;
@@ -224,50 +225,58 @@ int king_wing(Square king, int back_rank, int forward, Piece enemy_pawn, PawnFil
 inline void fill_terms(EvalTerms& t) {
     // First walk: the material of every piece, and the squares of each kind of piece, without
     // a branch per piece. Neighbouring entries (often pawns of one rank) collect their squares
-    // in two separate sets so that the updates do not wait for each other.
+    // in two separate sets, so that one update need not wait for the other.
     int material = 0;
-    SquareSet kinds[2][KIND_SLOTS];
+    SquareSet kinds[KIND_SLOTS], more_kinds[KIND_SLOTS];
     for (int k = 0; k < KIND_SLOTS; k += 2) {
-        kinds[0][k] = kinds[0][k + 1] = 0;
-        kinds[1][k] = kinds[1][k + 1] = 0;
+        kinds[k] = kinds[k + 1] = 0;
+        more_kinds[k] = more_kinds[k + 1] = 0;
     }
-    for (int i = 1; i <= piece_count; ++i) {
+    int i = 1;
+    for (; i < piece_count; i += 2) {
+        const Square sq = piece_squares[i], next = piece_squares[i + 1];
+        const int code = board[sq], next_code = board[next];
+        material += material_table[code][sq] + material_table[next_code][next];
+        kinds[code] |= SQUARE_INFO.bit[sq];
+        more_kinds[next_code] |= SQUARE_INFO.bit[next];
+    }
+    if (i == piece_count) {
         const Square sq = piece_squares[i];
         const int code = board[sq];
         material += material_table[code][sq];
-        kinds[i & 1][code] |= SQUARE_INFO.bit[sq];
+        kinds[code] |= SQUARE_INFO.bit[sq];
     }
     for (int code = W_PAWN; code <= B_QUEEN; ++code)
-        kinds[0][code] |= kinds[1][code];
+        kinds[code] |= more_kinds[code];
     t.material += material;
 
-    const PawnEntry& pawns = pawn_entry(kinds[0][W_PAWN], kinds[0][B_PAWN]);
+    const PawnEntry& pawns = pawn_entry(kinds[W_PAWN], kinds[B_PAWN]);
     t.pawns += pawns.terms;
     const PawnFiles white = pawns.files & WHITE_HALF;
     const PawnFiles black = pawns.files >> BLACK_FILES;
 
     // Second walk, kind by kind: the rooks, queens and kings.
-    for (SquareSet set = kinds[0][W_ROOK]; set != 0; set &= set - 1) {
+    for (SquareSet set = kinds[W_ROOK]; set != 0; set &= set - 1) {
         const int bit = __builtin_ctzll(set);
         if (bit / 8 == 6)
             t.rooks += ROOK_ON_SEVENTH;
         t.rooks += rook_files(white, black, bit & 7);
     }
-    for (SquareSet set = kinds[0][B_ROOK]; set != 0; set &= set - 1) {
+    for (SquareSet set = kinds[B_ROOK]; set != 0; set &= set - 1) {
         const int bit = __builtin_ctzll(set);
         if (bit / 8 == 1)
             t.rooks -= ROOK_ON_SEVENTH;
         t.rooks -= rook_files(black, white, bit & 7);
     }
-    if (kinds[0][W_QUEEN] != 0 && minor_piece_at_home(27, 28, 31, 32))
-        t.queens -= EARLY_QUEEN * count_off(kinds[0][W_QUEEN], SQUARE_INFO.bit[29]);
-    if (kinds[0][B_QUEEN] != 0 && minor_piece_at_home(111, 112, 115, 116))
-        t.queens += EARLY_QUEEN * count_off(kinds[0][B_QUEEN], SQUARE_INFO.bit[113]);
+    if (kinds[W_QUEEN] != 0 && minor_piece_at_home(27, 28, 31, 32))
+        t.queens -= EARLY_QUEEN * count_off(kinds[W_QUEEN], SQUARE_INFO.bit[29]);
+    if (kinds[B_QUEEN] != 0 && minor_piece_at_home(111, 112, 115, 116))
+        t.queens += EARLY_QUEEN * count_off(kinds[B_QUEEN], SQUARE_INFO.bit[113]);
     if (middlegame) {
-        for (SquareSet set = kinds[0][W_KING]; set != 0; set &= set - 1)
+        for (SquareSet set = kinds[W_KING]; set != 0; set &= set - 1)
             t.king_safety += king_safety(SQUARE_INFO.square[__builtin_ctzll(set)], white_castled,
                                          12, W_PAWN, white);
-        for (SquareSet set = kinds[0][B_KING]; set != 0; set &= set - 1)
+        for (SquareSet set = kinds[B_KING]; set != 0; set &= set - 1)
             t.king_safety -= king_safety(SQUARE_INFO.square[__builtin_ctzll(set)], black_castled,
                                          -12, B_PAWN, black);
     }

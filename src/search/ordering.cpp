@@ -54,7 +54,8 @@ namespace {
 // those bytes of the move read at once.
 inline std::uint64_t match_key(const Move& move) {
     if constexpr (std::endian::native == std::endian::little) {
-        static_assert(sizeof(Move) == 8 && offsetof(Move, to) == 1 && offsetof(Move, promotion) == 4);
+        static_assert(sizeof(Move) == 8 && offsetof(Move, to) == 1 &&
+                      offsetof(Move, promotion) == 4);
         std::uint64_t bits;
         std::memcpy(&bits, &move, sizeof bits);
         return bits & 0x000000ff0000ffff;
@@ -118,7 +119,9 @@ void sort_moves(Move* moves, int* scores, int lo, int hi) {
                 --j;
             }
         } while (i <= j);
-        sort_moves(moves, scores, i, hi);
+        // A right part of one entry or none is sorted already; skip the call.
+        if (hi > i)
+            sort_moves(moves, scores, i, hi);
         hi = j;
     }
 }
