@@ -311,7 +311,6 @@ void run_uci() {
     uci_mode = true;
     millisecond_clock = true;
     new_game();
-    begin_game_history();
     send_identity();
     char line[LINE_SIZE];
     for (;;) {

@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Measures how Tarvik keeps its time in UCI: two engine processes play each other while this
+script keeps both clocks as a GUI would (wall time from "go" to "bestmove", increment added
+after each move). Prints the lowest clock each side reached; fails if one runs out.
+
+Usage: uci_clock_selfplay.py ENGINE [PLIES] [BASE_MS] [INC_MS]   (default 200 plies, 10 s + 0.1 s)
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def start(engine, directory):
+    process = subprocess.Popen([engine], cwd=directory, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, text=True, bufsize=1)
+    process.stdin.write("uci\n")
+    while process.stdout.readline().strip() != "uciok":
+        pass
+    return process
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    engine = os.path.abspath(sys.argv[1])
+    plies = int(sys.argv[2]) if len(sys.argv) > 2 else 200
+    base = (int(sys.argv[3]) if len(sys.argv) > 3 else 10000) / 1000
+    inc = (int(sys.argv[4]) if len(sys.argv) > 4 else 100) / 1000
+    with tempfile.TemporaryDirectory() as directory:
+        engines = [start(engine, directory), start(engine, directory)]
+        clock, lowest, moves = [base, base], [base, base], []
+        for ply in range(plies):
+            side = ply % 2
+            process = engines[side]
+            process.stdin.write("position startpos%s\n" % (" moves " + " ".join(moves) if moves else ""))
+            process.stdin.write("go wtime %d btime %d winc %d binc %d\n"
+                                % (clock[0] * 1000, clock[1] * 1000, inc * 1000, inc * 1000))
+            began = time.monotonic()
+            line = ""
+            while not line.startswith("bestmove"):
+                line = process.stdout.readline().strip()
+            clock[side] -= time.monotonic() - began
+            if clock[side] < 0:
+                print("lost on time at ply %d" % ply)
+                return 1
+            lowest[side] = min(lowest[side], clock[side])
+            clock[side] += inc
+            move = line.split()[1]
+            if move == "0000":
+                break
+            moves.append(move)
+        for process in engines:
+            process.stdin.write("quit\n")
+            process.stdin.flush()
+            process.wait()
+    print("%d plies; lowest clocks %.3f s and %.3f s" % (len(moves), lowest[0], lowest[1]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
