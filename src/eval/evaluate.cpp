@@ -3,6 +3,7 @@
 // depend on the pawns alone are kept by pawn placement, as the search meets the same pawns often.
 #include "eval/evaluate.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 
@@ -114,7 +115,7 @@ PawnEntry pawn_cache[1 << PAWN_CACHE_BITS];
 
 inline void count_files(SquareSet pawns, int shift, PawnFiles& files) {
     for (; pawns != 0; pawns &= pawns - 1)
-        files += PawnFiles{1} << (4 * (__builtin_ctzll(pawns) & 7) + shift);
+        files += PawnFiles{1} << (4 * (std::countr_zero(pawns) & 7) + shift);
 }
 
 template <bool WHITE_PAWNS>
@@ -122,7 +123,7 @@ int pawn_terms(SquareSet pawns, PawnFiles own, PawnFiles enemy) {
     const SquareTable& table = WHITE_PAWNS ? white_pawn_table : black_pawn_table;
     int terms = 0;
     for (; pawns != 0; pawns &= pawns - 1) {
-        const int bit = __builtin_ctzll(pawns);
+        const int bit = std::countr_zero(pawns);
         terms += pawn_structure(own, enemy, bit & 7, table[SQUARE_INFO.square[bit]]);
     }
     return terms;
@@ -179,7 +180,7 @@ inline int missing_cover(PawnFiles own, int file) {
 }
 
 // King safety of one side in the middle game: `forward` is +12 for White, -12 for Black.
-int king_safety(Square king, bool castled, int forward, Piece own_pawn, PawnFiles own) {
+inline int king_safety(Square king, bool castled, int forward, Piece own_pawn, PawnFiles own) {
     int score = 0;
     if (castled) {
         score += CASTLED;
@@ -246,7 +247,7 @@ inline void fill_terms(EvalTerms& t) {
         material += material_table[code][sq];
         kinds[code] |= SQUARE_INFO.bit[sq];
     }
-    for (int code = W_PAWN; code <= B_QUEEN; ++code)
+    for (int code : {W_PAWN, B_PAWN, W_KING, B_KING, W_ROOK, B_ROOK, W_QUEEN, B_QUEEN})
         kinds[code] |= more_kinds[code];
     t.material += material;
 
@@ -257,13 +258,13 @@ inline void fill_terms(EvalTerms& t) {
 
     // Second walk, kind by kind: the rooks, queens and kings.
     for (SquareSet set = kinds[W_ROOK]; set != 0; set &= set - 1) {
-        const int bit = __builtin_ctzll(set);
+        const int bit = std::countr_zero(set);
         if (bit / 8 == 6)
             t.rooks += ROOK_ON_SEVENTH;
         t.rooks += rook_files(white, black, bit & 7);
     }
     for (SquareSet set = kinds[B_ROOK]; set != 0; set &= set - 1) {
-        const int bit = __builtin_ctzll(set);
+        const int bit = std::countr_zero(set);
         if (bit / 8 == 1)
             t.rooks -= ROOK_ON_SEVENTH;
         t.rooks -= rook_files(black, white, bit & 7);
@@ -274,10 +275,10 @@ inline void fill_terms(EvalTerms& t) {
         t.queens += EARLY_QUEEN * count_off(kinds[B_QUEEN], SQUARE_INFO.bit[113]);
     if (middlegame) {
         for (SquareSet set = kinds[W_KING]; set != 0; set &= set - 1)
-            t.king_safety += king_safety(SQUARE_INFO.square[__builtin_ctzll(set)], white_castled,
+            t.king_safety += king_safety(SQUARE_INFO.square[std::countr_zero(set)], white_castled,
                                          12, W_PAWN, white);
         for (SquareSet set = kinds[B_KING]; set != 0; set &= set - 1)
-            t.king_safety -= king_safety(SQUARE_INFO.square[__builtin_ctzll(set)], black_castled,
+            t.king_safety -= king_safety(SQUARE_INFO.square[std::countr_zero(set)], black_castled,
                                          -12, B_PAWN, black);
     }
 

@@ -100,7 +100,8 @@ void order_moves(MoveList& list) {
                       : score_moves<false>(list.moves, list.count, scores, walking_pv);
     if (walking_pv)
         follow_pv = pv_move_seen;
-    sort_moves(list.moves, scores, 0, list.count - 1);
+    if (list.count > 1)
+        sort_moves(list.moves, scores, 0, list.count - 1);
 }
 
 void sort_moves(Move* moves, int* scores, int lo, int hi) {
