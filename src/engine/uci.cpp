@@ -243,8 +243,10 @@ void wait_for_stop() {
 void go(const char* line, const Tokens& tokens) {
     GoRequest request;
     if (!read_go(tokens, request)) {
+        // A "go" the engine cannot read still gets its one "bestmove": a one-ply answer.
         send("info string Error (bad arguments): %s\n", line);
-        return;
+        request = GoRequest{};
+        request.depth = 1;
     }
     const int own = side_to_move == WHITE ? WHITE : BLACK;
     const bool timed = request.move_time >= 0 || request.time[own] >= 0;
