@@ -47,8 +47,10 @@ static_assert(sizeof(Move) == 8 && offsetof(Move, to) == 1 && offsetof(Move, cap
 inline Move make(Square from, Square to, int captured, int en_passant, int promotion,
                  int castle) {
     if constexpr (std::endian::native == std::endian::little) {
+        // Every field is a square, a piece code or a small count: 0..255 already.
         const auto byte = [](int value, int index) {
-            return static_cast<std::uint64_t>(value & 0xff) << (8 * index);
+            assert(value >= 0 && value <= 0xff);
+            return static_cast<std::uint64_t>(static_cast<unsigned>(value)) << (8 * index);
         };
         const std::uint64_t bits = byte(from, 0) | byte(to, 1) | byte(captured, 2) |
                                    byte(en_passant, 3) | byte(promotion, 4) | byte(castle, 5);

@@ -154,6 +154,14 @@ inline int rook_files(PawnFiles own, PawnFiles enemy, int file) {
                                           : ROOK_HALF_OPEN_FILE;
 }
 
+// The rows of material_table, by piece code: one load finds a piece's row.
+constexpr const std::int16_t* MATERIAL_ROW[17] = {
+    material_table[0],  material_table[1],  material_table[2],  material_table[3],
+    material_table[4],  material_table[5],  material_table[6],  material_table[7],
+    material_table[8],  material_table[9],  material_table[10], material_table[11],
+    material_table[12], material_table[13], material_table[14], material_table[15],
+    material_table[16]};
+
 // Slots of the per-kind square sets: one per cell content, rounded up to an even number so
 // that clearing them compiles to wide stores.
 constexpr int KIND_SLOTS = 18;
@@ -237,14 +245,14 @@ inline void fill_terms(EvalTerms& t) {
     for (; i < piece_count; i += 2) {
         const Square sq = piece_squares[i], next = piece_squares[i + 1];
         const int code = board[sq], next_code = board[next];
-        material += material_table[code][sq] + material_table[next_code][next];
+        material += MATERIAL_ROW[code][sq] + MATERIAL_ROW[next_code][next];
         kinds[code] |= SQUARE_INFO.bit[sq];
         more_kinds[next_code] |= SQUARE_INFO.bit[next];
     }
     if (i == piece_count) {
         const Square sq = piece_squares[i];
         const int code = board[sq];
-        material += material_table[code][sq];
+        material += MATERIAL_ROW[code][sq];
         kinds[code] |= SQUARE_INFO.bit[sq];
     }
     for (int code : {W_PAWN, B_PAWN, W_KING, B_KING, W_ROOK, B_ROOK, W_QUEEN, B_QUEEN})
