@@ -100,8 +100,14 @@ void order_moves(MoveList& list) {
                       : score_moves<false>(list.moves, list.count, scores, walking_pv);
     if (walking_pv)
         follow_pv = pv_move_seen;
-    if (list.count > 1)
+    // Two moves, the common case in quiescence: the sort below swaps them unless the second
+    // scores less than the first.
+    if (list.count == 2) {
+        if (scores[1] >= scores[0])
+            std::swap(list.moves[0], list.moves[1]);
+    } else if (list.count > 2) {
         sort_moves(list.moves, scores, 0, list.count - 1);
+    }
 }
 
 void sort_moves(Move* moves, int* scores, int lo, int hi) {
