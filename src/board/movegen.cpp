@@ -27,16 +27,22 @@ constexpr int QUEEN_RAYS[8] = {12, -12, -1, 1, 13, -13, 11, -11};
 constexpr Piece WHITE_PROMOTIONS[4] = {W_QUEEN, W_ROOK, W_KNIGHT, W_BISHOP};
 constexpr Piece BLACK_PROMOTIONS[4] = {B_QUEEN, B_ROOK, B_KNIGHT, B_BISHOP};
 
-constexpr unsigned bit(int code) { return 1u << code; }
+constexpr unsigned bit(int code) {
+    return 1u << code;
+}
 // Cells a piece moves onto or through as onto an empty square.
 constexpr unsigned PASS_THROUGH = bit(EMPTY) | bit(W_GHOST) | bit(B_GHOST);
-constexpr unsigned WHITE_PIECES = bit(W_PAWN) | bit(W_KNIGHT) | bit(W_KING) | bit(W_ROOK) |
-                                  bit(W_QUEEN) | bit(W_BISHOP);
+constexpr unsigned WHITE_PIECES =
+    bit(W_PAWN) | bit(W_KNIGHT) | bit(W_KING) | bit(W_ROOK) | bit(W_QUEEN) | bit(W_BISHOP);
 constexpr unsigned BLACK_PIECES = WHITE_PIECES << 1;
 
 // Squares of the second and seventh rank.
-constexpr bool on_second_rank(Square sq) { return sq >= 38 && sq <= 45; }
-constexpr bool on_seventh_rank(Square sq) { return sq >= 98 && sq <= 105; }
+constexpr bool on_second_rank(Square sq) {
+    return sq >= 38 && sq <= 45;
+}
+constexpr bool on_seventh_rank(Square sq) {
+    return sq >= 98 && sq <= 105;
+}
 
 // The fields of a Move in the order of its bytes, so that on a little-endian machine a move is
 // put together in a register and written with one store.
@@ -44,8 +50,7 @@ static_assert(sizeof(Move) == 8 && offsetof(Move, to) == 1 && offsetof(Move, cap
               offsetof(Move, en_passant) == 3 && offsetof(Move, promotion) == 4 &&
               offsetof(Move, castle) == 5 && offsetof(Move, captured_slot) == 6);
 
-inline Move make(Square from, Square to, int captured, int en_passant, int promotion,
-                 int castle) {
+inline Move make(Square from, Square to, int captured, int en_passant, int promotion, int castle) {
     if constexpr (std::endian::native == std::endian::little) {
         // Every field is a square, a piece code or a small count: 0..255 already.
         const auto byte = [](int value, int index) {
@@ -58,9 +63,12 @@ inline Move make(Square from, Square to, int captured, int en_passant, int promo
         std::memcpy(&move, &bits, sizeof move);
         return move;
     }
-    return Move{static_cast<std::uint8_t>(from),       static_cast<std::uint8_t>(to),
-                static_cast<Piece>(captured),          static_cast<std::uint8_t>(en_passant),
-                static_cast<std::uint8_t>(promotion), static_cast<std::uint8_t>(castle),
+    return Move{static_cast<std::uint8_t>(from),
+                static_cast<std::uint8_t>(to),
+                static_cast<Piece>(captured),
+                static_cast<std::uint8_t>(en_passant),
+                static_cast<std::uint8_t>(promotion),
+                static_cast<std::uint8_t>(castle),
                 0};
 }
 
@@ -189,13 +197,13 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
         list.count = static_cast<int>(out - list.moves);
         const int rook = WHITE_MOVES ? W_ROOK : B_ROOK;
         const Square short_rook = home + 3, long_rook = home - 4;
-        if (touch_count[short_rook] == 0 && board[short_rook] == rook &&
-            board[home + 1] == EMPTY && board[home + 2] == EMPTY) {
+        if (touch_count[short_rook] == 0 && board[short_rook] == rook && board[home + 1] == EMPTY &&
+            board[home + 2] == EMPTY) {
             pending_castle = WHITE_MOVES ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT;
             add_move(list, home, home + 2);
         }
-        if (touch_count[long_rook] == 0 && board[long_rook] == rook &&
-            board[home - 1] == EMPTY && board[home - 2] == EMPTY && board[home - 3] == EMPTY) {
+        if (touch_count[long_rook] == 0 && board[long_rook] == rook && board[home - 1] == EMPTY &&
+            board[home - 2] == EMPTY && board[home - 3] == EMPTY) {
             pending_castle = WHITE_MOVES ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG;
             add_move(list, home, home - 2);
         }
@@ -211,22 +219,27 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
             if (!((OWN >> piece) & 1))
                 continue;
             switch (piece) {
-            case WHITE_MOVES ? W_PAWN : B_PAWN:
+            case WHITE_MOVES ? W_PAWN:
+            B_PAWN:
                 out = pawn(out, sq);
                 break;
-            case WHITE_MOVES ? W_KNIGHT : B_KNIGHT:
+            case WHITE_MOVES ? W_KNIGHT:
+            B_KNIGHT:
                 for (int s : KNIGHT_STEPS)
                     out = step(out, sq, sq + s);
                 break;
-            case WHITE_MOVES ? W_BISHOP : B_BISHOP:
+            case WHITE_MOVES ? W_BISHOP:
+            B_BISHOP:
                 for (int d : BISHOP_RAYS)
                     out = ray(out, sq, d);
                 break;
-            case WHITE_MOVES ? W_ROOK : B_ROOK:
+            case WHITE_MOVES ? W_ROOK:
+            B_ROOK:
                 for (int d : ROOK_RAYS)
                     out = ray(out, sq, d);
                 break;
-            case WHITE_MOVES ? W_QUEEN : B_QUEEN:
+            case WHITE_MOVES ? W_QUEEN:
+            B_QUEEN:
                 for (int d : QUEEN_RAYS)
                     out = ray(out, sq, d);
                 break;

@@ -49,7 +49,9 @@ using PawnFiles = std::uint64_t;
 constexpr int BLACK_FILES = 32;
 constexpr PawnFiles WHITE_HALF = 0xffffffff;
 
-constexpr PawnFiles file_mask(int file) { return PawnFiles{0xf} << (4 * file); }
+constexpr PawnFiles file_mask(int file) {
+    return PawnFiles{0xf} << (4 * file);
+}
 constexpr PawnFiles neighbour_mask(int file) {
     return (file > 0 ? file_mask(file - 1) : 0) | (file < 7 ? file_mask(file + 1) : 0);
 }
@@ -58,10 +60,10 @@ constexpr PawnFiles neighbour_mask(int file) {
 using SquareSet = std::uint64_t;
 
 struct SquareInfo {
-    std::uint8_t file[BOARD_CELLS];  // 0..7 on the board
-    std::uint8_t rank[BOARD_CELLS];  // 0..7 on the board
-    SquareSet bit[BOARD_CELLS];      // the square's bit; 0 off the board
-    std::uint8_t square[64];         // the mailbox square of each bit
+    std::uint8_t file[BOARD_CELLS]; // 0..7 on the board
+    std::uint8_t rank[BOARD_CELLS]; // 0..7 on the board
+    SquareSet bit[BOARD_CELLS];     // the square's bit; 0 off the board
+    std::uint8_t square[64];        // the mailbox square of each bit
 };
 
 constexpr SquareInfo make_square_info() {
@@ -118,8 +120,7 @@ inline void count_files(SquareSet pawns, int shift, PawnFiles& files) {
         files += PawnFiles{1} << (4 * (std::countr_zero(pawns) & 7) + shift);
 }
 
-template <bool WHITE_PAWNS>
-int pawn_terms(SquareSet pawns, PawnFiles own, PawnFiles enemy) {
+template <bool WHITE_PAWNS> int pawn_terms(SquareSet pawns, PawnFiles own, PawnFiles enemy) {
     const SquareTable& table = WHITE_PAWNS ? white_pawn_table : black_pawn_table;
     int terms = 0;
     for (; pawns != 0; pawns &= pawns - 1) {
@@ -175,8 +176,7 @@ inline int count_off(SquareSet set, SquareSet home) {
 }
 
 inline bool minor_piece_at_home(Square b, Square c, Square f, Square g) {
-    return touch_count[b] == 0 || touch_count[c] == 0 || touch_count[f] == 0 ||
-           touch_count[g] == 0;
+    return touch_count[b] == 0 || touch_count[c] == 0 || touch_count[f] == 0 || touch_count[g] == 0;
 }
 
 // Own pawns missing on the king's file and the files next to it (the edge counts as missing).
@@ -309,7 +309,9 @@ inline void fill_terms(EvalTerms& t) {
 
 } // namespace
 
-void evaluate_terms(EvalTerms& t) { fill_terms(t); }
+void evaluate_terms(EvalTerms& t) {
+    fill_terms(t);
+}
 
 int evaluate() {
     EvalTerms terms;

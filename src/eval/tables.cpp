@@ -71,7 +71,8 @@ constexpr SquareTable to_mailbox(const Board8x8& rows, bool mirrored = false, in
     for (int row = 0; row < 8; ++row)
         for (int file = 0; file < 8; ++file) {
             int rank = mirrored ? row : 7 - row;
-            table[static_cast<std::size_t>(make_square(file, rank))] = rows[row * 8 + file] * factor;
+            table[static_cast<std::size_t>(make_square(file, rank))] =
+                rows[row * 8 + file] * factor;
         }
     return table;
 }
@@ -82,9 +83,9 @@ constexpr int KNIGHT_VALUE = 310;
 constexpr int BISHOP_VALUE = 325;
 constexpr int ROOK_VALUE = 500;
 constexpr int QUEEN_VALUE = 900;
-constexpr int PIECE_VALUE[17] = {0,           PAWN_VALUE,  PAWN_VALUE,   KNIGHT_VALUE, KNIGHT_VALUE,
-                                 0,           0,           ROOK_VALUE,   ROOK_VALUE,   QUEEN_VALUE,
-                                 QUEEN_VALUE, BISHOP_VALUE, BISHOP_VALUE};
+constexpr int PIECE_VALUE[17] = {
+    0,          PAWN_VALUE, PAWN_VALUE,  KNIGHT_VALUE, KNIGHT_VALUE, 0,           0,
+    ROOK_VALUE, ROOK_VALUE, QUEEN_VALUE, QUEEN_VALUE,  BISHOP_VALUE, BISHOP_VALUE};
 
 } // namespace
 
@@ -103,10 +104,11 @@ namespace {
 // Fills material_table from the tables as they are installed now.
 void install_material_table() {
     const SquareTable* const tables[17] = {
-        nullptr,           &white_pawn_table, &black_pawn_table, &knight_table, &knight_table,
-        &white_king_table, &black_king_table, nullptr,           nullptr,       nullptr,
-        nullptr,           &bishop_table,     &bishop_table,     nullptr,       nullptr,
-        nullptr,           nullptr};
+        nullptr,       &white_pawn_table, &black_pawn_table, &knight_table,
+        &knight_table, &white_king_table, &black_king_table, nullptr,
+        nullptr,       nullptr,           nullptr,           &bishop_table,
+        &bishop_table, nullptr,           nullptr,           nullptr,
+        nullptr};
     for (int code = 0; code < 17; ++code)
         for (Square sq = 0; sq < BOARD_CELLS; ++sq) {
             int value = 0;

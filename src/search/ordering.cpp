@@ -95,9 +95,9 @@ bool score_moves(const Move* moves, int count, int* scores, bool walking_pv) {
 void order_moves(MoveList& list) {
     int scores[MAX_MOVES];
     const bool walking_pv = follow_pv;
-    const bool pv_move_seen =
-        captures_only ? score_moves<true>(list.moves, list.count, scores, walking_pv)
-                      : score_moves<false>(list.moves, list.count, scores, walking_pv);
+    const bool pv_move_seen = captures_only
+                                  ? score_moves<true>(list.moves, list.count, scores, walking_pv)
+                                  : score_moves<false>(list.moves, list.count, scores, walking_pv);
     if (walking_pv)
         follow_pv = pv_move_seen;
     // Two moves, the common case in quiescence: the sort below swaps them unless the second
