@@ -106,6 +106,10 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
     // Targets a knight or king step keeps in the full mode: captures and quiet moves.
     static constexpr unsigned KEPT = ENEMY | PASS_THROUGH;
     static constexpr int PAWN = WHITE_MOVES ? W_PAWN : B_PAWN;
+    static constexpr int OWN_KNIGHT = WHITE_MOVES ? W_KNIGHT : B_KNIGHT;
+    static constexpr int OWN_BISHOP = WHITE_MOVES ? W_BISHOP : B_BISHOP;
+    static constexpr int OWN_ROOK = WHITE_MOVES ? W_ROOK : B_ROOK;
+    static constexpr int OWN_QUEEN = WHITE_MOVES ? W_QUEEN : B_QUEEN;
     static constexpr int ENEMY_GHOST = WHITE_MOVES ? B_GHOST : W_GHOST;
     static constexpr int FORWARD = WHITE_MOVES ? 12 : -12;
 
@@ -219,27 +223,22 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
             if (!((OWN >> piece) & 1))
                 continue;
             switch (piece) {
-            case WHITE_MOVES ? W_PAWN:
-            B_PAWN:
+            case PAWN:
                 out = pawn(out, sq);
                 break;
-            case WHITE_MOVES ? W_KNIGHT:
-            B_KNIGHT:
+            case OWN_KNIGHT:
                 for (int s : KNIGHT_STEPS)
                     out = step(out, sq, sq + s);
                 break;
-            case WHITE_MOVES ? W_BISHOP:
-            B_BISHOP:
+            case OWN_BISHOP:
                 for (int d : BISHOP_RAYS)
                     out = ray(out, sq, d);
                 break;
-            case WHITE_MOVES ? W_ROOK:
-            B_ROOK:
+            case OWN_ROOK:
                 for (int d : ROOK_RAYS)
                     out = ray(out, sq, d);
                 break;
-            case WHITE_MOVES ? W_QUEEN:
-            B_QUEEN:
+            case OWN_QUEEN:
                 for (int d : QUEEN_RAYS)
                     out = ray(out, sq, d);
                 break;
