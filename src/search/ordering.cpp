@@ -90,6 +90,17 @@ bool score_moves(const Move* moves, int count, int* scores, bool walking_pv) {
     return pv_move_seen;
 }
 
+// Swaps two moves as whole 8-byte words: a move copied field by field would be stored in
+// pieces, and reading it back whole would then wait for the pieces to be written.
+inline void swap_moves(Move& a, Move& b) {
+    static_assert(sizeof(Move) == sizeof(std::uint64_t));
+    std::uint64_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    std::memcpy(&a, &y, sizeof y);
+    std::memcpy(&b, &x, sizeof x);
+}
+
 } // namespace
 
 void order_moves(MoveList& list) {
@@ -104,7 +115,7 @@ void order_moves(MoveList& list) {
     // scores less than the first.
     if (list.count == 2) {
         if (scores[1] >= scores[0])
-            std::swap(list.moves[0], list.moves[1]);
+            swap_moves(list.moves[0], list.moves[1]);
     } else if (list.count > 2) {
         sort_moves(list.moves, scores, 0, list.count - 1);
     }
@@ -121,7 +132,7 @@ void sort_moves(Move* moves, int* scores, int lo, int hi) {
                 --j;
             if (i <= j) {
                 std::swap(scores[i], scores[j]);
-                std::swap(moves[i], moves[j]);
+                swap_moves(moves[i], moves[j]);
                 ++i;
                 --j;
             }

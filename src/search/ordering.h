@@ -1,6 +1,8 @@
 // Move ordering and the search tables it reads: history, killers, principal variation.
 #pragma once
 
+#include <cstring>
+
 #include "board/position.h"
 
 namespace tarvik {
@@ -20,6 +22,11 @@ void order_moves(MoveList& list);
 void sort_moves(Move* moves, int* scores, int lo, int hi);
 // Resets every table for a new search.
 void reset_search_tables();
+// Copies a move as one 8-byte word (a field-by-field copy is stored in pieces, and the ordering
+// reads moves back whole).
+inline void copy_move(Move& to, const Move& from) {
+    std::memcpy(&to, &from, sizeof to);
+}
 // The killer rule at ply p for a move scoring above alpha.
 inline void record_killer(const Move& move, int score, int p) {
     if (score > killer_score[p]) {
