@@ -15,12 +15,12 @@ struct EngineRun {
 };
 
 struct EngineOptions {
-    std::vector<std::string> arguments;                       // command-line arguments
-    std::vector<std::pair<std::string, std::string>> files;   // files put in the working directory
-    std::vector<std::string> writes;   // input, written in this many separate writes
-    int pause_ms = 50;                 // pause between two writes
+    std::vector<std::string> arguments;                     // command-line arguments
+    std::vector<std::pair<std::string, std::string>> files; // files put in the working directory
+    std::vector<std::string> writes; // input, written in this many separate writes
+    int pause_ms = 50;               // pause between two writes
     int timeout_seconds = 30;
-    bool close_input = true;           // close standard input after the last write
+    bool close_input = true; // close standard input after the last write
 };
 
 // Starts the engine in a fresh temporary directory and feeds it.

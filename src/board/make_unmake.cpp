@@ -26,7 +26,9 @@ inline void move_slot(Square from, Square to) {
     square_slot[from] = 0;
 }
 
-inline Piece ghost_of(Square sq) { return rank_of(sq) == 2 ? W_GHOST : B_GHOST; }
+inline Piece ghost_of(Square sq) {
+    return rank_of(sq) == 2 ? W_GHOST : B_GHOST;
+}
 
 } // namespace
 

@@ -8,41 +8,42 @@ namespace tarvik {
 // Capacities of the game record and of the per-ply save array.
 constexpr int MAX_PIECES = 32;
 constexpr int MAX_GAME_POSITIONS = 500;
-constexpr int MOVE_TEXT_SIZE = 88;   // characters of move_history_text, terminator included
-constexpr int BOOK_PLIES = 20;       // plies whose text is recorded for the book
+constexpr int MOVE_TEXT_SIZE = 88;     // characters of move_history_text, terminator included
+constexpr int BOOK_PLIES = 20;         // plies whose text is recorded for the book
 constexpr int NO_BOOK_MOVE_COUNT = 21; // game_move_count start that keeps the book out
-constexpr int MAX_PLY = 100;         // rows of every per-ply table
+constexpr int MAX_PLY = 100;           // rows of every per-ply table
 // The count every square gets in a set-up position: every byte 1, so no castling rights.
 constexpr int SETUP_TOUCH_COUNT = 0x01010101;
 
 using Snapshot = Piece[BOARD_CELLS];
 
 // --- Position ---
-extern Piece board[BOARD_CELLS];              // cell contents; written by the rules operations
-extern std::uint8_t piece_squares[MAX_PIECES + 1]; // entry 1..piece_count: a piece's square (0 captured)
+extern Piece board[BOARD_CELLS]; // cell contents; written by the rules operations
+// Entry 1..piece_count: the square of a listed piece (0 once captured).
+extern std::uint8_t piece_squares[MAX_PIECES + 1];
 extern int piece_count;                       // entries in use; set by rebuild_piece_list
 extern std::uint8_t square_slot[BOARD_CELLS]; // piece-list entry of the piece on each square, or 0
-extern int touch_count[BOARD_CELLS];          // moves that left or reached each square; 0 = untouched
-extern int side_to_move;                      // WHITE (1) or BLACK (0)
-extern Square white_king_square;              // written only by king moves, new game and set-ups
+extern int touch_count[BOARD_CELLS]; // moves that left or reached each square; 0 = untouched
+extern int side_to_move;             // WHITE (1) or BLACK (0)
+extern Square white_king_square;     // written only by king moves, new game and set-ups
 extern Square black_king_square;
-extern std::uint8_t white_castled;            // 1 once White castled, in the game or the search line
+extern std::uint8_t white_castled; // 1 once White castled, in the game or the search line
 extern std::uint8_t black_castled;
-extern int halfmove_clock;                    // plies since the last pawn move or capture
-extern int halfmove_save[MAX_PLY];            // halfmove_clock before the move made at each ply
-extern int ply;                               // distance from the search root (root = 1)
-extern Square ghost_square;                   // the square that may hold the en-passant ghost, or 0
+extern int halfmove_clock;         // plies since the last pawn move or capture
+extern int halfmove_save[MAX_PLY]; // halfmove_clock before the move made at each ply
+extern int ply;                    // distance from the search root (root = 1)
+extern Square ghost_square;        // the square that may hold the en-passant ghost, or 0
 
 // --- Game record ---
-extern int game_move_count;                   // game plies since new game (from 0, or 21 without book)
-extern char move_history_text[MOVE_TEXT_SIZE];// coordinate texts of the first 20 plies
+extern int game_move_count; // game plies since new game (from 0, or 21 without book)
+extern char move_history_text[MOVE_TEXT_SIZE];        // coordinate texts of the first 20 plies
 extern Snapshot position_history[MAX_GAME_POSITIONS]; // the board after each game ply
-extern int position_count;                    // snapshots stored; stops growing when full
+extern int position_count;                            // snapshots stored; stops growing when full
 
 // --- Search-wide scalars ---
-extern long nodes;           // positions searched in the current search
-extern int iteration_depth;  // depth of the current iteration
-extern int game_result;      // 0 none, 1 White mates, 2 Black mates, 3 draw; set by the search
+extern long nodes;          // positions searched in the current search
+extern int iteration_depth; // depth of the current iteration
+extern int game_result;     // 0 none, 1 White mates, 2 Black mates, 3 draw; set by the search
 
 // --- Operations ---
 // Sets up the initial position and an empty game record (everything of a new game but clocks

@@ -46,22 +46,32 @@ enum : int {
     CASTLE_BLACK_LONG = 4,
 };
 
-constexpr bool is_piece(int code) { return code >= W_PAWN && code <= B_BISHOP; }
-constexpr bool is_ghost(int code) { return code == W_GHOST || code == B_GHOST; }
-constexpr int file_of(Square sq) { return (sq - A1) % 12; }
-constexpr int rank_of(Square sq) { return (sq - A1) / 12; }
-constexpr Square make_square(int file, int rank) { return A1 + file + 12 * rank; }
+constexpr bool is_piece(int code) {
+    return code >= W_PAWN && code <= B_BISHOP;
+}
+constexpr bool is_ghost(int code) {
+    return code == W_GHOST || code == B_GHOST;
+}
+constexpr int file_of(Square sq) {
+    return (sq - A1) % 12;
+}
+constexpr int rank_of(Square sq) {
+    return (sq - A1) / 12;
+}
+constexpr Square make_square(int file, int rank) {
+    return A1 + file + 12 * rank;
+}
 
 // One move. A from-square of 0 means "no move". `promotion` holds a piece code for generated
 // moves and the promotion letter for moves parsed from the interface.
 struct alignas(8) Move {
     std::uint8_t from;
     std::uint8_t to;
-    Piece captured;              // cell content of `to` when the move was generated
-    std::uint8_t en_passant;     // 1 for an en-passant capture
-    std::uint8_t promotion;      // 0, a piece code, or a promotion letter
-    std::uint8_t castle;         // 0 or a castle kind
-    std::uint8_t captured_slot;  // piece-list entry removed by make_move, 0 when none
+    Piece captured;             // cell content of `to` when the move was generated
+    std::uint8_t en_passant;    // 1 for an en-passant capture
+    std::uint8_t promotion;     // 0, a piece code, or a promotion letter
+    std::uint8_t castle;        // 0 or a castle kind
+    std::uint8_t captured_slot; // piece-list entry removed by make_move, 0 when none
 };
 
 constexpr Move NO_MOVE{};

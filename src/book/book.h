@@ -11,8 +11,8 @@ constexpr int MAX_BOOK_LINES = 5000;
 constexpr int BOOK_LINE_LENGTH = 80; // characters stored of a line (20 moves)
 
 extern char book_lines[MAX_BOOK_LINES][BOOK_LINE_LENGTH + 1]; // the stored lines, in file order
-extern int book_line_count;                                  // lines stored
-extern int (*book_random)();  // the pseudo-random draw of the book's choices (tests replace it)
+extern int book_line_count;                                   // lines stored
+extern int (*book_random)(); // the pseudo-random draw of the book's choices (tests replace it)
 
 // Seeds the random generator with the time, then reads the book file; false when there is none.
 bool load_book();

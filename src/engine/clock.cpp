@@ -38,8 +38,8 @@ double allocate_time() {
     if (fixed_move_seconds > 0)
         return fixed_move_seconds;
     if (moves_per_control != 0) {
-        double allotment = base_minutes / static_cast<double>(moves_per_control) * 60 -
-                           SAFETY_SECONDS;
+        double allotment =
+            base_minutes / static_cast<double>(moves_per_control) * 60 - SAFETY_SECONDS;
         if (time_bank >= 1.0) {
             double spend = time_bank * BANK_SPEND_FRACTION;
             allotment += spend;

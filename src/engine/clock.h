@@ -4,15 +4,15 @@
 namespace tarvik {
 
 // --- Clock state (seconds unless named otherwise) ---
-extern double engine_clock;      // engine's time left; "time", "level", the charge after a search
-extern double opponent_clock;    // opponent's time left; "otim", "level"
-extern long moves_per_control;   // moves per control; 0 = the whole game on the base time
-extern double base_minutes;      // base time of the control in minutes ("level"; 2:30 is 2.5)
-extern double increment;         // seconds added to the engine's clock after each search
-extern double time_bank;         // seconds saved (or overspent) on earlier searches
-extern double move_time_left;    // seconds the current iteration may still take
-extern double fixed_move_seconds;// "st": seconds for every move, 0 when not set
-extern int search_depth_limit;   // "sd": deepest iteration, 0 when not set
+extern double engine_clock;       // engine's time left; "time", "level", the charge after a search
+extern double opponent_clock;     // opponent's time left; "otim", "level"
+extern long moves_per_control;    // moves per control; 0 = the whole game on the base time
+extern double base_minutes;       // base time of the control in minutes ("level"; 2:30 is 2.5)
+extern double increment;          // seconds added to the engine's clock after each search
+extern double time_bank;          // seconds saved (or overspent) on earlier searches
+extern double move_time_left;     // seconds the current iteration may still take
+extern double fixed_move_seconds; // "st": seconds for every move, 0 when not set
+extern int search_depth_limit;    // "sd": deepest iteration, 0 when not set
 
 // --- Operations ---
 // Clock state of a new game: 300 s each, no control, no increment, empty bank; base_minutes

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cstdint>
 
-#include "board/notation.h"
-#include "board/perft.h"
 #include "board/attacks.h"
 #include "board/make_unmake.h"
 #include "board/movegen.h"
+#include "board/notation.h"
+#include "board/perft.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "engine/clock.h"

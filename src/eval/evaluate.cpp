@@ -16,23 +16,23 @@ namespace {
 
 constexpr int ISOLATED_PAWN = 10;
 constexpr int ISOLATED_ON_OPEN_FILE = 20;
-constexpr int DOUBLED_PAWN = 3;          // per extra pawn on the file, for each pawn there
-constexpr int PASSED_BASE = 15;          // plus 3 times the pawn's table value
+constexpr int DOUBLED_PAWN = 3; // per extra pawn on the file, for each pawn there
+constexpr int PASSED_BASE = 15; // plus 3 times the pawn's table value
 constexpr int PASSED_TABLE_FACTOR = 3;
-constexpr int PASSED_SUPPORTED = 30;     // a passed pawn that is not isolated
+constexpr int PASSED_SUPPORTED = 30; // a passed pawn that is not isolated
 constexpr int ROOK_ON_SEVENTH = 10;
 constexpr int ROOK_HALF_OPEN_FILE = 8;
-constexpr int ROOK_OPEN_FILE = 3;        // on top of the half-open bonus
+constexpr int ROOK_OPEN_FILE = 3; // on top of the half-open bonus
 constexpr int EARLY_QUEEN = 7;
 constexpr int CASTLED = 30;
-constexpr int NO_COVER_PAWN = 7;         // per file next to or under the king without own pawn
+constexpr int NO_COVER_PAWN = 7; // per file next to or under the king without own pawn
 constexpr int STORM_FOURTH_RANK = 8;
 constexpr int STORM_THIRD_RANK = 11;
 constexpr int KING_OFF_BACK_RANK = 8;
 constexpr int OPEN_FILE_NEXT_TO_KING = 4;
 constexpr int OPEN_FILE_UNDER_KING = 5;
 constexpr int BLOCKED_CENTRE_PAWN = 8;
-constexpr int KING_WING_MIN_FILES = 3;   // the wing terms apply to kings at least 3 files apart
+constexpr int KING_WING_MIN_FILES = 3; // the wing terms apply to kings at least 3 files apart
 
 // Shelter squares in front of a castled king: offset, cost when touched, extra cost when the
 // own pawn is not one rank further either.

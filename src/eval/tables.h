@@ -16,7 +16,7 @@ extern SquareTable white_pawn_table;   // installed by init_piece_square_tables
 extern SquareTable black_pawn_table;
 extern SquareTable white_king_table;
 extern SquareTable black_king_table;
-extern bool middlegame;                // 1: middle-game tables and king-safety terms
+extern bool middlegame; // 1: middle-game tables and king-safety terms
 // Per piece code and square: the piece's value plus its table entry (kings: table only, rooks
 // and queens: value only), signed for White's point of view; 0 for codes that are no piece.
 // Installed together with the tables above.

@@ -16,7 +16,9 @@ namespace tarvik {
 
 LineReader command_reader;
 
-LineReader::LineReader() : source(stdin) { buffer[0] = 0; }
+LineReader::LineReader() : source(stdin) {
+    buffer[0] = 0;
+}
 
 LineReader::~LineReader() {
     if (source != stdin)
@@ -29,7 +31,9 @@ void LineReader::set_source(std::FILE* file) {
     source = file;
 }
 
-bool LineReader::has_line() const { return std::memchr(buffer, '\n', length) != nullptr; }
+bool LineReader::has_line() const {
+    return std::memchr(buffer, '\n', length) != nullptr;
+}
 
 void LineReader::append(const char* bytes, int count) {
     for (int i = 0; i < count; ++i) {

@@ -39,8 +39,8 @@ class LineReader {
     std::FILE* source;
     char buffer[LINE_SIZE];
     int length = 0;
-    bool held_cr = false;     // a carriage return ended the last read; its fate waits on the next
-    bool discarding = false;  // inside a line too long for the buffer
+    bool held_cr = false;    // a carriage return ended the last read; its fate waits on the next
+    bool discarding = false; // inside a line too long for the buffer
     bool ended = false;
 };
 

@@ -13,7 +13,9 @@ namespace {
 bool holding;
 std::string held_text;
 
-void release_at_exit() { release_output(true); }
+void release_at_exit() {
+    release_output(true);
+}
 
 } // namespace
 

@@ -22,7 +22,7 @@ namespace {
 constexpr int POLL_INTERVAL = 1000;    // alpha_beta calls between two looks at the input
 constexpr long CLOCK_TEST_MASK = 1000; // the clock is read when nodes AND this is 0
 constexpr int CHECK_EXTENSION_PLIES = 31;
-constexpr int LAST_PLY = MAX_PLY - 1;  // the deepest row of the per-ply tables
+constexpr int LAST_PLY = MAX_PLY - 1; // the deepest row of the per-ply tables
 constexpr int FIFTY_MOVE_PLIES = 100;
 
 // The deepest row of the tables ends every line with the static evaluation.

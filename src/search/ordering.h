@@ -8,12 +8,12 @@
 namespace tarvik {
 
 extern int history_table[BOARD_CELLS][BOARD_CELLS]; // credits by [from][to]; reset every search
-extern Move killer_move1[MAX_PLY];     // newest killer of each ply
-extern Move killer_move2[MAX_PLY];     // the killer it displaced
-extern int killer_score[MAX_PLY];      // score of killer_move1; reset every iteration
-extern Move pv_table[MAX_PLY][MAX_PLY];// row p: best line from ply p, from column p on
-extern int pv_length[MAX_PLY];         // end column of each row
-extern bool follow_pv;                 // still walking the previous iteration's line
+extern Move killer_move1[MAX_PLY];                  // newest killer of each ply
+extern Move killer_move2[MAX_PLY];                  // the killer it displaced
+extern int killer_score[MAX_PLY];                   // score of killer_move1; reset every iteration
+extern Move pv_table[MAX_PLY][MAX_PLY];             // row p: best line from ply p, from column p on
+extern int pv_length[MAX_PLY];                      // end column of each row
+extern bool follow_pv;                              // still walking the previous iteration's line
 
 // Puts a freshly generated list into search order: previous principal-variation move, captures
 // by victim less attacker, killer bonuses, history credits. Reads ply, board, captures_only.

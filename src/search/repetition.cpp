@@ -31,7 +31,9 @@ bool occurred_twice(const Snapshot& cells) {
 
 } // namespace
 
-void take_candidate_snapshot() { std::memcpy(candidate_snapshot, board, sizeof board); }
+void take_candidate_snapshot() {
+    std::memcpy(candidate_snapshot, board, sizeof board);
+}
 
 bool is_repetition() {
     Snapshot cells;

@@ -5,9 +5,9 @@
 
 namespace tarvik {
 
-extern int root_score;             // score of the best root move; -100000 until one completes
-extern bool iteration_incomplete;  // no root move of this iteration was searched to its end
-extern int root_moves_searched;    // legal root moves of this iteration searched so far
+extern int root_score;            // score of the best root move; -100000 until one completes
+extern bool iteration_incomplete; // no root move of this iteration was searched to its end
+extern int root_moves_searched;   // legal root moves of this iteration searched so far
 
 // Searches every legal root move to `depth` and returns the best (NO_MOVE when abandoned or
 // when there is no legal move). Sets game_result for mate and stalemate, reports new best moves.

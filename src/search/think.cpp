@@ -20,16 +20,18 @@ namespace tarvik {
 namespace {
 
 constexpr double DEEPENING_FRACTION = 0.6666666666666666; // no deep iteration starts after it
-constexpr int SHALLOW_DEPTH = 4;             // iterations that always start (time permitting)
-constexpr double LOW_CLOCK_SECONDS = 10.0;   // with a one-second allotment: depth 4 at most
+constexpr int SHALLOW_DEPTH = 4;           // iterations that always start (time permitting)
+constexpr double LOW_CLOCK_SECONDS = 10.0; // with a one-second allotment: depth 4 at most
 constexpr int LOW_CLOCK_DEPTH = 4;
 constexpr int POLL_INTERVAL = 1000;
 
-double seconds_since(double start) { return clock_seconds() - start; }
+double seconds_since(double start) {
+    return clock_seconds() - start;
+}
 
 int deepest_iteration(double allotment) {
-    int depth = engine_clock <= LOW_CLOCK_SECONDS && allotment == 1.0 ? LOW_CLOCK_DEPTH
-                                                                       : MAX_SEARCH_DEPTH;
+    int depth =
+        engine_clock <= LOW_CLOCK_SECONDS && allotment == 1.0 ? LOW_CLOCK_DEPTH : MAX_SEARCH_DEPTH;
     if (search_depth_limit > 0 && search_depth_limit < depth)
         depth = search_depth_limit;
     return depth;
