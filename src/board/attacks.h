@@ -10,6 +10,10 @@ inline bool square_attacked(Square sq, int colour);
 // After make_move(move): 1 when the mover's king is not attacked and a castling king did not
 // start on, cross or land on an attacked square; 0 otherwise.
 inline int move_is_legal(const Move& move);
+// move_is_legal when the caller knows whether the mover's king was attacked before the move:
+// with `was_in_check` false, most moves need only the line from the king through the
+// from-square. Same answer as move_is_legal.
+inline int move_is_legal_known(const Move& move, bool was_in_check);
 // True when the king of side_to_move is attacked.
 inline bool in_check();
 
@@ -122,6 +126,58 @@ inline int move_is_legal(const Move& move) {
         return castling_is_legal(move);
     return side_to_move == BLACK ? !attacked_by<true>(white_king_square)
                                  : !attacked_by<false>(black_king_square);
+}
+
+// Direction from one square to another on the same rank, file or diagonal, by their
+// difference + BOARD_CELLS; 0 when they share no line.
+struct LineDirections {
+    signed char of[2 * BOARD_CELLS];
+};
+constexpr LineDirections make_line_directions() {
+    LineDirections table{};
+    constexpr int file_steps[8] = {1, -1, 0, 0, -1, 1, 1, -1};
+    constexpr int rank_steps[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+    for (int from = 0; from < 64; ++from)
+        for (int d = 0; d < 8; ++d) {
+            const int step = file_steps[d] + 12 * rank_steps[d];
+            int file = from % 8 + file_steps[d], rank = from / 8 + rank_steps[d];
+            for (int distance = 1; file >= 0 && file < 8 && rank >= 0 && rank < 8; ++distance) {
+                table.of[BOARD_CELLS + step * distance] = static_cast<signed char>(step);
+                file += file_steps[d];
+                rank += rank_steps[d];
+            }
+        }
+    return table;
+}
+inline constexpr LineDirections LINE_DIRECTIONS = make_line_directions();
+
+// True when the first cell beyond the empty ones from the king along `step` holds a slider of
+// the attacking side that moves along that line.
+template <bool BLACK_ATTACKS> inline bool line_attacked(Square king, int step) {
+    constexpr int shift = BLACK_ATTACKS ? ATTACK_BLACK_SHIFT : 0;
+    const unsigned slider = (step == 1 || step == -1 || step == 12 || step == -12)
+                                ? ATTACK_WHITE_STRAIGHT << shift
+                                : ATTACK_WHITE_DIAGONAL << shift;
+    const Piece* at = board + king;
+    do
+        at += step;
+    while (attack_cell(at) & ATTACK_PASS);
+    return (attack_cell(at) & slider) != 0;
+}
+
+inline int move_is_legal_known(const Move& move, bool was_in_check) {
+    // A king move, castling, en passant (which empties a second square) or a move out of check
+    // needs the full test. Otherwise only a line opened through the from-square can attack.
+    const int placed = board[move.to];
+    if (was_in_check || (move.castle | move.en_passant) != 0 || placed == W_KING ||
+        placed == B_KING)
+        return move_is_legal(move);
+    if (side_to_move == BLACK) {
+        const int step = LINE_DIRECTIONS.of[BOARD_CELLS + move.from - white_king_square];
+        return step == 0 || !line_attacked<true>(white_king_square, step);
+    }
+    const int step = LINE_DIRECTIONS.of[BOARD_CELLS + move.from - black_king_square];
+    return step == 0 || !line_attacked<false>(black_king_square, step);
 }
 
 inline bool in_check() {

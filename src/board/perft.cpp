@@ -12,12 +12,13 @@ std::uint64_t perft(int depth) {
         return 1;
     MoveList list;
     generate_moves(list);
+    const bool was_in_check = in_check();
     std::uint64_t leaves = 0;
     for (int i = 0; i < list.count; ++i) {
         Move& move = list.moves[i];
         make_move(move);
         ++ply;
-        if (move_is_legal(move))
+        if (move_is_legal_known(move, was_in_check))
             leaves += depth == 1 ? 1 : perft(depth - 1);
         --ply;
         unmake_move(move);

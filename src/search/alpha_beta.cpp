@@ -53,8 +53,10 @@ int alpha_beta(int alpha, int beta, int depth) {
         time_up = true;
         return 0;
     }
-    // Step 5: extend when in check.
-    if (ply < CHECK_EXTENSION_PLIES && in_check())
+    // Step 5: extend when in check. Beyond the extension plies the check is not looked at, and
+    // the legality test below then assumes the worst.
+    const bool may_be_in_check = ply >= CHECK_EXTENSION_PLIES || in_check();
+    if (ply < CHECK_EXTENSION_PLIES && may_be_in_check)
         ++depth;
     // Step 6: the horizon hands over to quiescence.
     if (depth == 0)
@@ -70,7 +72,7 @@ int alpha_beta(int alpha, int beta, int depth) {
         Move& move = list.moves[i];
         make_move(move);
         ++ply;
-        const bool legal = move_is_legal(move);
+        const bool legal = move_is_legal_known(move, may_be_in_check);
         int score = 0;
         if (legal) {
             ++nodes;
@@ -117,12 +119,14 @@ int quiesce(int alpha, int beta, int qdepth) {
     pv_length[ply] = ply;
     order_moves(list);
     captures_only = 0;
+    // With one move the full legality test is cheaper than finding out about check first.
+    const bool may_be_in_check = list.count < 2 || in_check();
     // Step 5: search them.
     for (int i = 0; i < list.count; ++i) {
         Move& move = list.moves[i];
         make_move(move);
         ++ply;
-        const bool legal = move_is_legal(move);
+        const bool legal = move_is_legal_known(move, may_be_in_check);
         int score = 0;
         if (legal) {
             ++nodes;
