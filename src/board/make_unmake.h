@@ -104,7 +104,7 @@ inline void unmake_move(const Move& move) {
         board[ghost_square] = EMPTY;
     ghost_square = ghost_save[ply];
     if (ghost_square != 0)
-        board[ghost_square] = rank_of(ghost_square) == 2 ? W_GHOST : B_GHOST;
+        board[ghost_square] = ghost_square < make_square(0, 4) ? W_GHOST : B_GHOST; // rank 3 or 6
     side_to_move ^= 1;
 }
 
