@@ -216,9 +216,11 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
 
     static void run(MoveList& list) {
         Move* out = list.moves + list.count;
-        const std::uint8_t* const last = piece_squares + piece_count;
-        for (const std::uint8_t* entry = piece_squares + 1; entry <= last; ++entry) {
-            const Square sq = *entry;
+        // Only the side's own entries, in the piece list's order; a captured piece's entry
+        // holds square 0, which is off the board.
+        for (const std::uint8_t* slot = side_slots[WHITE_MOVES ? WHITE : BLACK]; *slot != 0;
+             ++slot) {
+            const Square sq = piece_squares[*slot];
             const int piece = board[sq];
             if (!((OWN >> piece) & 1))
                 continue;

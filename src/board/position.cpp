@@ -8,6 +8,7 @@ namespace tarvik {
 Piece board[BOARD_CELLS];
 std::uint8_t piece_squares[MAX_PIECES + 1];
 int piece_count;
+std::uint8_t side_slots[2][MAX_PIECES + 1];
 std::uint8_t square_slot[BOARD_CELLS];
 int touch_count[BOARD_CELLS];
 int side_to_move = WHITE;
@@ -71,15 +72,20 @@ void set_initial_position(bool with_book) {
 void rebuild_piece_list() {
     piece_count = 0;
     piece_squares[0] = 0;
+    int side_count[2] = {0, 0};
     for (Square sq = A1; sq <= H8; ++sq) {
         if (is_piece(board[sq]) && piece_count < MAX_PIECES) {
             ++piece_count;
             square_slot[sq] = static_cast<std::uint8_t>(piece_count);
             piece_squares[piece_count] = static_cast<std::uint8_t>(sq);
+            const int side = board[sq] & 1; // odd codes are White's
+            side_slots[side][side_count[side]++] = static_cast<std::uint8_t>(piece_count);
         } else {
             square_slot[sq] = 0;
         }
     }
+    side_slots[WHITE][side_count[WHITE]] = 0;
+    side_slots[BLACK][side_count[BLACK]] = 0;
 }
 
 bool position_is_consistent() {

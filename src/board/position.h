@@ -21,7 +21,10 @@ using Snapshot = Piece[BOARD_CELLS];
 extern Piece board[BOARD_CELLS]; // cell contents; written by the rules operations
 // Entry 1..piece_count: the square of a listed piece (0 once captured).
 extern std::uint8_t piece_squares[MAX_PIECES + 1];
-extern int piece_count;                       // entries in use; set by rebuild_piece_list
+extern int piece_count; // entries in use; set by rebuild_piece_list
+// Per side (WHITE, BLACK) the entries of its pieces, ascending and 0-terminated; set by
+// rebuild_piece_list. An entry's colour never changes (a promotion keeps it).
+extern std::uint8_t side_slots[2][MAX_PIECES + 1];
 extern std::uint8_t square_slot[BOARD_CELLS]; // piece-list entry of the piece on each square, or 0
 extern int touch_count[BOARD_CELLS]; // moves that left or reached each square; 0 = untouched
 extern int side_to_move;             // WHITE (1) or BLACK (0)
