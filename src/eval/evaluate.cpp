@@ -180,11 +180,12 @@ inline bool minor_piece_at_home(Square b, Square c, Square f, Square g) {
 }
 
 // Own pawns missing on the king's file and the files next to it (the edge counts as missing).
+// A bit per file that holds a pawn, at the bottom of its four bits; the three files of interest
+// are shifted to bits 0, 4 and 8 (beyond the edge a zero comes in) and added by one multiply.
 inline int missing_cover(PawnFiles own, int file) {
-    int missing = (own & FILE_MASK[file]) == 0;
-    missing += file == 0 || (own & FILE_MASK[file - 1]) == 0;
-    missing += file == 7 || (own & FILE_MASK[file + 1]) == 0;
-    return missing;
+    const PawnFiles occupied = (own | own >> 1 | own >> 2 | own >> 3) & 0x11111111;
+    const PawnFiles window = (occupied << 4 >> (4 * file)) & 0x111;
+    return 3 - static_cast<int>((window * 0x111 >> 8) & 0xf);
 }
 
 // King safety of one side in the middle game: `forward` is +12 for White, -12 for Black.
