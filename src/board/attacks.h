@@ -72,6 +72,13 @@ inline unsigned attack_cell(const Piece* at) {
     return ATTACK_CELL_BITS.of[static_cast<unsigned char>(*at)];
 }
 
+// The codes a ray passes through, EMPTY and the ghosts, are the highest: one comparison, no
+// table, walks the empty cells.
+static_assert(EMPTY + 2 == W_GHOST && W_GHOST + 1 == B_GHOST && B_BISHOP < EMPTY);
+inline bool ray_passes(const Piece* at) {
+    return *at >= EMPTY;
+}
+
 // One ray: the bits of the first cell go to `near`, and when the ray passes through that cell,
 // the bits of the first cell beyond the empty ones go to `far`.
 template <int STEP> inline void attack_ray(const Piece* from, unsigned& near, unsigned& far) {
@@ -81,7 +88,7 @@ template <int STEP> inline void attack_ray(const Piece* from, unsigned& near, un
     if (first & ATTACK_PASS) {
         do
             at += STEP;
-        while (attack_cell(at) & ATTACK_PASS);
+        while (ray_passes(at));
         far |= attack_cell(at);
     }
 }
@@ -161,7 +168,7 @@ template <bool BLACK_ATTACKS> inline bool line_attacked(Square king, int step) {
     const Piece* at = board + king;
     do
         at += step;
-    while (attack_cell(at) & ATTACK_PASS);
+    while (ray_passes(at));
     return (attack_cell(at) & slider) != 0;
 }
 

@@ -129,7 +129,7 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
     static inline Move* ray(Move* out, Square from, int direction) {
         Square to = from + direction;
         unsigned target = static_cast<unsigned>(board[to]);
-        while ((PASS_THROUGH >> target) & 1) {
+        while (target >= EMPTY) { // EMPTY and the ghosts are the highest codes
             if (!CAPTURES)
                 *out++ = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
             to += direction;
