@@ -213,8 +213,9 @@ INSTANTIATE_TEST_SUITE_P(Ghosts, GhostSequences, ::testing::ValuesIn(GHOST_CASES
                          case_name<GhostCase>);
 
 // Random games, the same every run: in every position each legal move is made and taken back
-// without a trace, and the move chosen leaves the same position whether the search's
-// make_move plays it or the parser and play_game_move do, as for a move the opponent typed.
+// without a trace, the legality shortcut agrees with the full test, and the move chosen leaves the
+// same position whether the search's make_move plays it or the parser and play_game_move do, as for
+// a move the opponent typed.
 TEST(RandomGames, MakeAgreesWithTheGameMoveAndUnmakeLeavesNoTrace) {
     const char* starts[] = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -233,10 +234,15 @@ TEST(RandomGames, MakeAgreesWithTheGameMoveAndUnmakeLeavesNoTrace) {
             for (int n = 0; n < PLIES_PER_GAME; ++n) {
                 const BoardState before = capture_state();
                 MoveList list = generated();
+                const bool was_in_check = in_check();
                 std::vector<int> legal;
                 for (int i = 0; i < list.count; ++i) {
                     make_move(list.moves[i]);
-                    if (move_is_legal(list.moves[i]))
+                    const int full = move_is_legal(list.moves[i]);
+                    // The shortcut that knows whether the king was in check must agree.
+                    ASSERT_EQ(move_is_legal_known(list.moves[i], was_in_check), full)
+                        << start << " ply " << n << " " << text_of(list.moves[i]);
+                    if (full)
                         legal.push_back(i);
                     unmake_move(list.moves[i]);
                     ASSERT_EQ(first_difference(before, capture_state()), "")
