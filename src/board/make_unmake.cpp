@@ -26,10 +26,6 @@ inline void move_slot(Square from, Square to) {
     square_slot[from] = 0;
 }
 
-inline Piece ghost_of(Square sq) {
-    return rank_of(sq) == 2 ? W_GHOST : B_GHOST;
-}
-
 } // namespace
 
 void make_special_move(Move& move) {
@@ -148,12 +144,7 @@ void unmake_special_move(const Move& move) {
         --touch_count[to];
     }
 
-    // Take away the ghost this move placed and put back the one it cleared.
-    if (is_ghost(board[ghost_square]))
-        board[ghost_square] = EMPTY;
-    ghost_square = ghost_save[ply];
-    if (ghost_square != 0)
-        board[ghost_square] = ghost_of(ghost_square);
+    restore_ghost();
     side_to_move ^= 1;
 }
 

@@ -20,6 +20,15 @@ void unmake_special_move(const Move& move);
 
 // --- The common moves, inline: the search and perft spend much of their time here. ---
 
+// Takes away the ghost the move being taken back placed and puts back the one it cleared.
+inline void restore_ghost() {
+    if (is_ghost(board[ghost_square]))
+        board[ghost_square] = EMPTY;
+    ghost_square = ghost_save[ply];
+    if (ghost_square != 0)
+        board[ghost_square] = ghost_square < make_square(0, 4) ? W_GHOST : B_GHOST; // rank 3 or 6
+}
+
 inline void make_move(Move& move) {
     if ((move.castle | move.en_passant) != 0) {
         make_special_move(move);
@@ -99,12 +108,7 @@ inline void unmake_move(const Move& move) {
     --touch_count[from];
     --touch_count[to];
 
-    // Take away the ghost this move placed and put back the one it cleared.
-    if (is_ghost(board[ghost_square]))
-        board[ghost_square] = EMPTY;
-    ghost_square = ghost_save[ply];
-    if (ghost_square != 0)
-        board[ghost_square] = ghost_square < make_square(0, 4) ? W_GHOST : B_GHOST; // rank 3 or 6
+    restore_ghost();
     side_to_move ^= 1;
 }
 
