@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "board/game_move.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "board/setup.h"
+#include "engine/parse_move.h"
 
 namespace tarvik_test {
 
@@ -90,6 +92,17 @@ inline std::string first_difference(const BoardState& a, const BoardState& b) {
 inline void load_fen(const char* fen) {
     set_initial_position(false);
     ASSERT_TRUE(set_position_from_fen(fen)) << fen;
+}
+
+// Plays the game moves of `moves` (blank-separated coordinate texts) as the interface types them.
+inline void play(const char* moves) {
+    std::istringstream in(moves);
+    for (std::string text; in >> text;) {
+        Move move;
+        ASSERT_EQ(parse_move(text.c_str(), move), 0) << text;
+        play_game_move(move);
+        side_to_move ^= 1;
+    }
 }
 
 inline std::string text_of(const Move& move) {

@@ -20,6 +20,7 @@
 #include "stdin_pipe.h"
 
 using namespace tarvik;
+using tarvik_test::play;
 using tarvik_test::text_of;
 
 namespace {
@@ -29,16 +30,6 @@ int draws = 0;
 int fixed_draw() {
     ++draws;
     return next_draw;
-}
-
-void play(const char* moves) {
-    std::istringstream in(moves);
-    for (std::string text; in >> text;) {
-        Move move;
-        ASSERT_EQ(parse_move(text.c_str(), move), 0) << text;
-        play_game_move(move);
-        side_to_move ^= 1;
-    }
 }
 
 class BookChoiceTest : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "board/setup.h"
+#include "board_state.h"
 #include "engine/developer.h"
 #include "engine/game.h"
 #include "engine/parse_move.h"
@@ -22,6 +23,7 @@
 #include "eval/tables.h"
 
 using namespace tarvik;
+using tarvik_test::play;
 
 namespace {
 
@@ -33,17 +35,6 @@ void set_fen(const char* fen) {
     set_initial_position(false);
     ASSERT_TRUE(set_position_from_fen(fen)) << fen;
     init_piece_square_tables();
-}
-
-// Plays the game moves of `moves` (blank-separated coordinate texts) from the current position.
-void play(const char* moves) {
-    std::istringstream in(moves);
-    for (std::string text; in >> text;) {
-        Move move;
-        ASSERT_EQ(parse_move(text.c_str(), move), 0) << text;
-        play_game_move(move);
-        side_to_move ^= 1;
-    }
 }
 
 void new_game_after(const char* moves) {

@@ -32,22 +32,13 @@
 using namespace tarvik;
 using tarvik_test::EngineOptions;
 using tarvik_test::lines_of;
+using tarvik_test::play;
 using tarvik_test::run_engine;
 using tarvik_test::text_of;
 
 namespace {
 
 constexpr double UNLIMITED_SECONDS = 1e9;
-
-void play(const char* moves) {
-    std::istringstream in(moves);
-    for (std::string text; in >> text;) {
-        Move move;
-        ASSERT_EQ(parse_move(text.c_str(), move), 0) << text;
-        play_game_move(move);
-        side_to_move ^= 1;
-    }
-}
 
 class SearchTest : public ::testing::Test {
   protected:
