@@ -20,6 +20,7 @@
 #include "engine/game.h"
 #include "engine/parse_move.h"
 #include "eval/evaluate.h"
+#include "eval/line_sums.h"
 #include "eval/tables.h"
 
 using namespace tarvik;
@@ -467,9 +468,12 @@ TEST_F(EvaluateTest, MatchesBoardScanOnRandomLines) {
                 ASSERT_TRUE(set_position_from_fen(fen));
             init_piece_square_tables(); // fixed for the line, as in a search
             std::vector<Move> made;
+            std::vector<int> movers;
             for (ply = 1; ply < 60; ++ply) {
                 ASSERT_EQ(evaluate(), reference_evaluation())
                     << (fen ? fen : "initial position") << " after " << made.size() << " plies";
+                ASSERT_EQ(evaluate_line(), reference_evaluation())
+                    << "the sums kept along the line";
                 ++compared;
                 MoveList list;
                 generate_moves(list);
@@ -483,7 +487,9 @@ TEST_F(EvaluateTest, MatchesBoardScanOnRandomLines) {
                 if (legal.empty())
                     break;
                 made.push_back(legal[random() % legal.size()]);
+                movers.push_back(board[made.back().from]);
                 make_move(made.back());
+                add_move_to_line_sums(made.back(), movers.back());
             }
             // The eval command installs the tables for the position it is shown.
             const std::vector<int> numbers = eval_command_numbers();
@@ -497,7 +503,10 @@ TEST_F(EvaluateTest, MatchesBoardScanOnRandomLines) {
             while (!made.empty()) {
                 --ply;
                 unmake_move(made.back());
+                take_move_from_line_sums(made.back(), movers.back());
                 made.pop_back();
+                movers.pop_back();
+                ASSERT_EQ(evaluate_line(), reference_evaluation()) << "taking the line back";
             }
         }
     }

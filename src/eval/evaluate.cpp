@@ -1,6 +1,7 @@
 // The static evaluation, summed from White's point of view: every Black term mirrors a White one
-// with the opposite sign. Not incremental: each call walks the piece list twice. The terms that
-// depend on the pawns alone are kept by pawn placement, as the search meets the same pawns often.
+// with the opposite sign. The material and the squares of each kind of piece come from a walk over
+// the piece list, or in the search from the sums kept along its line; the terms that depend on the
+// pawns alone are kept by pawn placement, as the search meets the same pawns often.
 #include "eval/evaluate.h"
 
 #include <bit>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 
 #include "board/position.h"
+#include "eval/line_sums.h"
 #include "eval/tables.h"
 
 namespace tarvik {
@@ -56,13 +58,9 @@ constexpr PawnFiles neighbour_mask(int file) {
     return (file > 0 ? file_mask(file - 1) : 0) | (file < 7 ? file_mask(file + 1) : 0);
 }
 
-// A set of board squares, bit file + 8 * rank.
-using SquareSet = std::uint64_t;
-
 struct SquareInfo {
     std::uint8_t file[BOARD_CELLS]; // 0..7 on the board
     std::uint8_t rank[BOARD_CELLS]; // 0..7 on the board
-    SquareSet bit[BOARD_CELLS];     // the square's bit; 0 off the board
     std::uint8_t square[64];        // the mailbox square of each bit
 };
 
@@ -73,7 +71,6 @@ constexpr SquareInfo make_square_info() {
             const Square sq = make_square(file, rank);
             info.file[sq] = static_cast<std::uint8_t>(file);
             info.rank[sq] = static_cast<std::uint8_t>(rank);
-            info.bit[sq] = SquareSet{1} << (file + 8 * rank);
             info.square[file + 8 * rank] = static_cast<std::uint8_t>(sq);
         }
     return info;
@@ -155,18 +152,6 @@ inline int rook_files(PawnFiles own, PawnFiles enemy, int file) {
                                           : ROOK_HALF_OPEN_FILE;
 }
 
-// The rows of material_table, by piece code: one load finds a piece's row.
-constexpr const std::int16_t* MATERIAL_ROW[17] = {
-    material_table[0],  material_table[1],  material_table[2],  material_table[3],
-    material_table[4],  material_table[5],  material_table[6],  material_table[7],
-    material_table[8],  material_table[9],  material_table[10], material_table[11],
-    material_table[12], material_table[13], material_table[14], material_table[15],
-    material_table[16]};
-
-// Slots of the per-kind square sets: one per cell content, rounded up to an even number so
-// that clearing them compiles to wide stores.
-constexpr int KIND_SLOTS = 18;
-
 // The number of squares of `set` other than `home`.
 inline int count_off(SquareSet set, SquareSet home) {
     int count = 0;
@@ -231,34 +216,10 @@ int king_wing(Square king, int back_rank, int forward, Piece enemy_pawn, PawnFil
     return score;
 }
 
-// The terms, inlined into evaluate so that they become one sum there.
-inline void fill_terms(EvalTerms& t) {
-    // First walk: the material of every piece, and the squares of each kind of piece, without
-    // a branch per piece. Neighbouring entries (often pawns of one rank) collect their squares
-    // in two separate sets, so that one update need not wait for the other.
-    int material = 0;
-    SquareSet kinds[KIND_SLOTS], more_kinds[KIND_SLOTS];
-    for (int k = 0; k < KIND_SLOTS; k += 2) {
-        kinds[k] = kinds[k + 1] = 0;
-        more_kinds[k] = more_kinds[k + 1] = 0;
-    }
-    int i = 1;
-    for (; i < piece_count; i += 2) {
-        const Square sq = piece_squares[i], next = piece_squares[i + 1];
-        const int code = board[sq], next_code = board[next];
-        material += MATERIAL_ROW[code][sq] + MATERIAL_ROW[next_code][next];
-        kinds[code] |= SQUARE_INFO.bit[sq];
-        more_kinds[next_code] |= SQUARE_INFO.bit[next];
-    }
-    if (i == piece_count) {
-        const Square sq = piece_squares[i];
-        const int code = board[sq];
-        material += MATERIAL_ROW[code][sq];
-        kinds[code] |= SQUARE_INFO.bit[sq];
-    }
-    for (int code : {W_PAWN, B_PAWN, W_KING, B_KING, W_ROOK, B_ROOK, W_QUEEN, B_QUEEN})
-        kinds[code] |= more_kinds[code];
-    t.material += material;
+// The terms from the piece sums, inlined into each evaluation so that they become one sum there.
+inline void fill_terms(EvalTerms& t, const PieceSums& sums) {
+    const SquareSet* kinds = sums.kinds;
+    t.material += sums.material;
 
     const PawnEntry& pawns = pawn_entry(kinds[W_PAWN], kinds[B_PAWN]);
     t.pawns += pawns.terms;
@@ -279,9 +240,9 @@ inline void fill_terms(EvalTerms& t) {
         t.rooks -= rook_files(black, white, bit & 7);
     }
     if (kinds[W_QUEEN] != 0 && minor_piece_at_home(27, 28, 31, 32))
-        t.queens -= EARLY_QUEEN * count_off(kinds[W_QUEEN], SQUARE_INFO.bit[29]);
+        t.queens -= EARLY_QUEEN * count_off(kinds[W_QUEEN], SQUARE_BITS.of[29]);
     if (kinds[B_QUEEN] != 0 && minor_piece_at_home(111, 112, 115, 116))
-        t.queens += EARLY_QUEEN * count_off(kinds[B_QUEEN], SQUARE_INFO.bit[113]);
+        t.queens += EARLY_QUEEN * count_off(kinds[B_QUEEN], SQUARE_BITS.of[113]);
     if (middlegame) {
         for (SquareSet set = kinds[W_KING]; set != 0; set &= set - 1)
             t.king_safety += king_safety(SQUARE_INFO.square[std::countr_zero(set)], white_castled,
@@ -310,13 +271,56 @@ inline void fill_terms(EvalTerms& t) {
 
 } // namespace
 
+PieceSums line_sums;
+
+void sum_pieces(PieceSums& sums) {
+    // Without a branch per piece. Neighbouring entries (often pawns of one rank) collect their
+    // squares in two separate sets, so that one update need not wait for the other.
+    int material = 0;
+    SquareSet more_kinds[KIND_SLOTS];
+    for (int k = 0; k < KIND_SLOTS; k += 2) {
+        sums.kinds[k] = sums.kinds[k + 1] = 0;
+        more_kinds[k] = more_kinds[k + 1] = 0;
+    }
+    int i = 1;
+    for (; i < piece_count; i += 2) {
+        const Square sq = piece_squares[i], next = piece_squares[i + 1];
+        const int code = board[sq], next_code = board[next];
+        material += material_table[code][sq] + material_table[next_code][next];
+        sums.kinds[code] |= SQUARE_BITS.of[sq];
+        more_kinds[next_code] |= SQUARE_BITS.of[next];
+    }
+    if (i == piece_count) {
+        const Square sq = piece_squares[i];
+        const int code = board[sq];
+        material += material_table[code][sq];
+        sums.kinds[code] |= SQUARE_BITS.of[sq];
+    }
+    for (int k = 0; k < KIND_SLOTS; ++k)
+        sums.kinds[k] |= more_kinds[k];
+    sums.material = material;
+}
+
+void start_line_sums() {
+    sum_pieces(line_sums);
+}
+
 void evaluate_terms(EvalTerms& t) {
-    fill_terms(t);
+    PieceSums sums;
+    sum_pieces(sums);
+    fill_terms(t, sums);
 }
 
 int evaluate() {
     EvalTerms terms;
-    fill_terms(terms);
+    evaluate_terms(terms);
+    const int score = terms.total();
+    return side_to_move == WHITE ? score : -score;
+}
+
+int evaluate_line() {
+    EvalTerms terms;
+    fill_terms(terms, line_sums);
     const int score = terms.total();
     return side_to_move == WHITE ? score : -score;
 }

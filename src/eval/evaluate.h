@@ -21,5 +21,8 @@ struct EvalTerms {
 void evaluate_terms(EvalTerms& terms);
 // The total of the terms, negated when Black is to move.
 int evaluate();
+// evaluate() from line_sums instead of a walk over the pieces: the same score, as long as every
+// move since start_line_sums went into the sums. The search's evaluation.
+int evaluate_line();
 
 } // namespace tarvik

@@ -2,6 +2,7 @@
 #include "eval/tables.h"
 
 #include "board/position.h"
+#include "eval/line_sums.h"
 
 namespace tarvik {
 
@@ -143,6 +144,7 @@ void init_piece_square_tables() {
     black_king_table = middlegame ? to_mailbox(WHITE_KING_SHELTER, true) : to_mailbox(KING_CENTRE);
     install_material_table();
     ++table_installations;
+    start_line_sums();
 }
 
 } // namespace tarvik

@@ -24,7 +24,7 @@ extern std::int16_t material_table[17][BOARD_CELLS];
 extern unsigned table_installations; // times the tables were installed, from 1; tags cached terms
 
 // Counts the non-pawn pieces on the board (kings included) and installs the middle-game set
-// when there are more than 6, else the endgame set.
+// when there are more than 6, else the endgame set; starts the search line's sums over them.
 void init_piece_square_tables();
 
 } // namespace tarvik

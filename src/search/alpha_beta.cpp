@@ -8,6 +8,7 @@
 #include "engine/commands.h"
 #include "engine/time_source.h"
 #include "eval/evaluate.h"
+#include "eval/line_sums.h"
 #include "io/line_reader.h"
 #include "search/ordering.h"
 
@@ -28,7 +29,7 @@ constexpr int FIFTY_MOVE_PLIES = 100;
 // The deepest row of the tables ends every line with the static evaluation.
 int evaluate_at_last_ply() {
     pv_length[ply] = ply;
-    return evaluate();
+    return evaluate_line();
 }
 
 } // namespace
@@ -70,6 +71,7 @@ int alpha_beta(int alpha, int beta, int depth) {
     bool any_legal = false;
     for (int i = 0; i < list.count; ++i) {
         Move& move = list.moves[i];
+        const int piece = board[move.from];
         make_move(move);
         ++ply;
         const bool legal = move_is_legal_known(move, may_be_in_check);
@@ -77,7 +79,9 @@ int alpha_beta(int alpha, int beta, int depth) {
         if (legal) {
             ++nodes;
             any_legal = true;
+            add_move_to_line_sums(move, piece);
             score = -alpha_beta(-beta, -alpha, depth - 1);
+            take_move_from_line_sums(move, piece);
         }
         --ply;
         unmake_move(move);
@@ -102,11 +106,11 @@ int alpha_beta(int alpha, int beta, int depth) {
 int quiesce(int alpha, int beta, int qdepth) {
     // Step 1: the backstop depth and the last table row end the line.
     if (qdepth == 0)
-        return evaluate();
+        return evaluate_line();
     if (ply >= LAST_PLY)
         return evaluate_at_last_ply();
     // Step 2: stand pat.
-    const int stand_pat = evaluate();
+    const int stand_pat = evaluate_line();
     if (stand_pat >= beta)
         return stand_pat;
     // Step 3.
@@ -124,13 +128,16 @@ int quiesce(int alpha, int beta, int qdepth) {
     // Step 5: search them.
     for (int i = 0; i < list.count; ++i) {
         Move& move = list.moves[i];
+        const int piece = board[move.from];
         make_move(move);
         ++ply;
         const bool legal = move_is_legal_known(move, may_be_in_check);
         int score = 0;
         if (legal) {
             ++nodes;
+            add_move_to_line_sums(move, piece);
             score = -quiesce(-beta, -alpha, qdepth - 1);
+            take_move_from_line_sums(move, piece);
         }
         --ply;
         unmake_move(move);

@@ -8,6 +8,7 @@
 #include "engine/commands.h"
 #include "engine/report.h"
 #include "engine/time_source.h"
+#include "eval/line_sums.h"
 #include "search/alpha_beta.h"
 #include "search/ordering.h"
 #include "search/repetition.h"
@@ -52,6 +53,7 @@ Move search_root(int alpha, int beta, int depth) {
 
     for (int i = 0; i < list.count; ++i) {
         Move& move = list.moves[i];
+        const int piece = board[move.from];
         make_move(move);
         ply = 2;
         bool legal = false, counts = false;
@@ -59,7 +61,9 @@ Move search_root(int alpha, int beta, int depth) {
             take_candidate_snapshot();
             ++nodes;
             legal = true;
+            add_move_to_line_sums(move, piece);
             score = -alpha_beta(-beta, -alpha, depth - 1);
+            take_move_from_line_sums(move, piece);
             if (abort_search) {
                 // The root move is taken back so that the caller finds the root position.
                 ply = 1;

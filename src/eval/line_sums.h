@@ -1,0 +1,87 @@
+// The evaluation's piece sums, kept along the search line: each move the search makes changes a
+// few squares, so the sums follow it instead of being walked afresh at every evaluation.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+#include "eval/tables.h"
+
+namespace tarvik {
+
+// A set of board squares, bit file + 8 * rank.
+using SquareSet = std::uint64_t;
+
+// Slots of the per-kind square sets: one per cell content (EMPTY and the ghosts collect what
+// nobody reads), rounded up to an even number so that clearing them compiles to wide stores.
+constexpr int KIND_SLOTS = 18;
+
+// What the walk over the pieces gives: their material and where each kind of piece stands.
+struct PieceSums {
+    int material;                // material_table summed over the pieces, White's view
+    SquareSet kinds[KIND_SLOTS]; // by piece code, the squares holding that piece
+};
+
+// The sums of the position at the end of the search line; set by start_line_sums, changed by
+// add_move_to_line_sums and take_move_from_line_sums.
+extern PieceSums line_sums;
+
+// --- Operations ---
+// Walks the piece list of the current position with the installed tables.
+void sum_pieces(PieceSums& sums);
+// Sets line_sums for the current position; init_piece_square_tables calls it.
+void start_line_sums();
+// For a move the search makes, whose mover was `piece`: line_sums becomes the sums of the
+// position after it. Reads only the move, so it may come before or after make_move.
+inline void add_move_to_line_sums(const Move& move, int piece);
+// Undoes add_move_to_line_sums for the same move and piece.
+inline void take_move_from_line_sums(const Move& move, int piece);
+
+// --- Inline: the search calls these for every move it plays. ---
+
+struct SquareBits {
+    SquareSet of[BOARD_CELLS]; // 0 off the board
+};
+constexpr SquareBits make_square_bits() {
+    SquareBits bits{};
+    for (int rank = 0; rank < 8; ++rank)
+        for (int file = 0; file < 8; ++file)
+            bits.of[make_square(file, rank)] = SquareSet{1} << (file + 8 * rank);
+    return bits;
+}
+inline constexpr SquareBits SQUARE_BITS = make_square_bits();
+
+// Puts `code` on `sq` in the sums or takes it off (the sets toggle); returns its material.
+inline int toggle_piece(PieceSums& sums, int code, Square sq) {
+    sums.kinds[code] ^= SQUARE_BITS.of[sq];
+    return material_table[code][sq];
+}
+
+// The sets toggle the same way both ways; the material change is returned, for a move made.
+inline int toggle_move(PieceSums& sums, const Move& move, int piece) {
+    const int placed = move.promotion != 0 ? move.promotion : piece;
+    int change = toggle_piece(sums, placed, move.to) - toggle_piece(sums, piece, move.from) -
+                 toggle_piece(sums, move.captured, move.to); // EMPTY or a ghost: no material
+    if (move.en_passant) {
+        const bool white = piece == W_PAWN;
+        change -= toggle_piece(sums, white ? B_PAWN : W_PAWN, white ? move.to - 12 : move.to + 12);
+    } else if (move.castle != NO_CASTLE) {
+        // The rook's squares by castle kind: h1-f1, a1-d1, h8-f8, a8-d8.
+        constexpr Square ROOK_FROM[5] = {0, 33, 26, 117, 110};
+        constexpr Square ROOK_TO[5] = {0, 31, 29, 115, 113};
+        const int rook = move.castle <= CASTLE_WHITE_LONG ? W_ROOK : B_ROOK;
+        change += toggle_piece(sums, rook, ROOK_TO[move.castle]) -
+                  toggle_piece(sums, rook, ROOK_FROM[move.castle]);
+    }
+    return change;
+}
+
+inline void add_move_to_line_sums(const Move& move, int piece) {
+    line_sums.material += toggle_move(line_sums, move, piece);
+}
+
+inline void take_move_from_line_sums(const Move& move, int piece) {
+    line_sums.material -= toggle_move(line_sums, move, piece);
+}
+
+} // namespace tarvik
