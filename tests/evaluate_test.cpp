@@ -449,6 +449,15 @@ std::vector<int> eval_command_numbers() {
     return numbers;
 }
 
+// The squares of a side's pieces, read off the board.
+SquareSet squares_on_board(int side) {
+    SquareSet squares = 0;
+    for (Square sq = A1; sq <= H8; ++sq)
+        if (is_piece(board[sq]) && board[sq] % 2 == (side == WHITE ? 1 : 0))
+            squares |= SQUARE_SETS.bit[sq];
+    return squares;
+}
+
 TEST_F(EvaluateTest, MatchesBoardScanOnRandomLines) {
     const char* starts[] = {
         nullptr, // the new game's initial position, with its untouched squares and castling
@@ -474,6 +483,8 @@ TEST_F(EvaluateTest, MatchesBoardScanOnRandomLines) {
                     << (fen ? fen : "initial position") << " after " << made.size() << " plies";
                 ASSERT_EQ(evaluate_line(), reference_evaluation())
                     << "the sums kept along the line";
+                ASSERT_EQ(squares_of_side(line_sums, WHITE), squares_on_board(WHITE));
+                ASSERT_EQ(squares_of_side(line_sums, BLACK), squares_on_board(BLACK));
                 ++compared;
                 MoveList list;
                 generate_moves(list);

@@ -2,6 +2,8 @@
 // lists, en passant through the ghost, promotions, rays, castling and the legality test.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "board/attacks.h"
 #include "board/game_move.h"
 #include "board/make_unmake.h"
@@ -403,6 +405,45 @@ TEST_F(MoveGeneration, MovesThatExposeTheKingAreIllegal) {
         make_move(list.moves[index]);
         EXPECT_EQ(move_is_legal(list.moves[index]), c.legal ? 1 : 0) << c.fen << " " << c.move;
         unmake_move(list.moves[index]);
+    }
+}
+
+// The captures-only list finds its captures through the sets of occupied squares; it must be the
+// full list's captures, en-passant captures and promotions, in the full list's order. Random
+// games from positions rich in captures, pins, promotions and en passant.
+TEST_F(MoveGeneration, CapturesOnlyListIsTheFullListsCapturesInOrder) {
+    const char* starts[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    };
+    std::mt19937 random(20261222);
+    for (const char* start : starts) {
+        for (int game = 0; game < 8; ++game) {
+            load_fen(start);
+            for (int n = 0; n < 80; ++n) {
+                const MoveList full = generated();
+                Texts expected;
+                for (int i = 0; i < full.count; ++i) {
+                    const Move& m = full.moves[i];
+                    if (m.en_passant || m.promotion != 0 || is_piece(m.captured))
+                        expected.push_back(text_of(m));
+                }
+                ASSERT_EQ(texts_of(generated(true)), expected) << start << " ply " << n;
+                std::vector<Move> legal;
+                for (int i = 0; i < full.count; ++i) {
+                    Move move = full.moves[i];
+                    make_move(move);
+                    if (move_is_legal(move))
+                        legal.push_back(full.moves[i]);
+                    unmake_move(move);
+                }
+                if (legal.empty())
+                    break;
+                make_move(legal[random() % legal.size()]);
+            }
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // search sorts it with an unstable sort, so equal-scored moves keep whatever order this gives.
 // generate_moves specialises the decisions of add_move per piece kind, colour and mode; every
 // move it appends, and the order, are exactly what add_move would give for the same targets.
+// In the captures-only mode the sets of occupied squares find a slider's first blocker without
+// walking the empty squares before it, and tell when a knight or king has nothing to take.
 #include "board/movegen.h"
 
 #include <bit>
@@ -10,6 +12,7 @@
 #include <cstring>
 
 #include "board/position.h"
+#include "board/square_sets.h"
 
 namespace tarvik {
 
@@ -20,9 +23,12 @@ namespace {
 
 constexpr int KNIGHT_STEPS[8] = {10, -10, 14, -14, 23, -23, 25, -25};
 constexpr int KING_STEPS[8] = {1, -1, 11, -11, 12, -12, 13, -13};
-constexpr int BISHOP_RAYS[4] = {13, -13, 11, -11};
-constexpr int ROOK_RAYS[4] = {12, -12, 1, -1};
-constexpr int QUEEN_RAYS[8] = {12, -12, -1, 1, 13, -13, 11, -11};
+
+// Each slider's rays, in generation order.
+template <int... STEPS> struct Rays {};
+using BishopRays = Rays<13, -13, 11, -11>;
+using RookRays = Rays<12, -12, 1, -1>;
+using QueenRays = Rays<12, -12, -1, 1, 13, -13, 11, -11>;
 
 constexpr Piece WHITE_PROMOTIONS[4] = {W_QUEEN, W_ROOK, W_KNIGHT, W_BISHOP};
 constexpr Piece BLACK_PROMOTIONS[4] = {B_QUEEN, B_ROOK, B_KNIGHT, B_BISHOP};
@@ -126,22 +132,36 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
         return out + ((KEPT >> target) & 1);
     }
 
+    // The full mode's ray: every empty or ghost square, then an enemy piece if one stops it.
     static inline Move* ray(Move* out, Square from, int direction) {
         Square to = from + direction;
         unsigned target = static_cast<unsigned>(board[to]);
         while (target >= EMPTY) { // EMPTY and the ghosts are the highest codes
-            if (!CAPTURES)
-                *out++ = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
+            *out++ = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
             to += direction;
             target = static_cast<unsigned>(board[to]);
         }
-        if (CAPTURES) {
-            if ((ENEMY >> target) & 1)
-                *out++ = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
-            return out;
-        }
         *out = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
         return out + ((ENEMY >> target) & 1);
+    }
+
+    // The captures-only ray: the first occupied square, when it holds an enemy piece.
+    template <int STEP>
+    static inline Move* capture_ray(Move* out, Square from, SquareSet occupied) {
+        const Square to = first_occupied<STEP>(from, occupied);
+        const unsigned target = static_cast<unsigned>(board[to]); // OFF_BOARD when to is 0
+        if ((ENEMY >> target) & 1)
+            *out++ = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
+        return out;
+    }
+
+    template <int... STEPS>
+    static inline Move* slide(Move* out, Square from, SquareSet occupied, Rays<STEPS...>) {
+        if (CAPTURES)
+            ((out = capture_ray<STEPS>(out, from, occupied)), ...);
+        else
+            ((out = ray(out, from, STEPS)), ...);
+        return out;
     }
 
     static inline Move* promotions(Move* out, Square from, Square to, int captured) {
@@ -214,7 +234,9 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
         return list.moves + list.count;
     }
 
-    static void run(MoveList& list) {
+    // `occupied` and `enemies` are the squares of all pieces and of the other side's; the full
+    // mode does not read them.
+    static void run(MoveList& list, SquareSet occupied, SquareSet enemies) {
         Move* out = list.moves + list.count;
         // Only the side's own entries, in the piece list's order; a captured piece's entry
         // holds square 0, which is off the board.
@@ -229,22 +251,23 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
                 out = pawn(out, sq);
                 break;
             case OWN_KNIGHT:
+                if (CAPTURES && (SQUARE_SETS.knight[sq] & enemies) == 0)
+                    break;
                 for (int s : KNIGHT_STEPS)
                     out = step(out, sq, sq + s);
                 break;
             case OWN_BISHOP:
-                for (int d : BISHOP_RAYS)
-                    out = ray(out, sq, d);
+                out = slide(out, sq, occupied, BishopRays{});
                 break;
             case OWN_ROOK:
-                for (int d : ROOK_RAYS)
-                    out = ray(out, sq, d);
+                out = slide(out, sq, occupied, RookRays{});
                 break;
             case OWN_QUEEN:
-                for (int d : QUEEN_RAYS)
-                    out = ray(out, sq, d);
+                out = slide(out, sq, occupied, QueenRays{});
                 break;
             default: // kings
+                if (CAPTURES && (SQUARE_SETS.king[sq] & enemies) == 0)
+                    break;
                 out = king(list, out, sq);
                 break;
             }
@@ -287,17 +310,27 @@ int add_move(MoveList& list, Square from, Square to) {
 
 void generate_moves(MoveList& list) {
     pending_castle = 0;
-    if (side_to_move == WHITE) {
-        if (captures_only)
-            Generator<true, true>::run(list);
+    if (!captures_only) {
+        if (side_to_move == WHITE)
+            Generator<true, false>::run(list, 0, 0);
         else
-            Generator<true, false>::run(list);
-    } else {
-        if (captures_only)
-            Generator<false, true>::run(list);
-        else
-            Generator<false, false>::run(list);
+            Generator<false, false>::run(list, 0, 0);
+        return;
     }
+    SquareSet white = 0, black = 0;
+    for (Square sq = A1; sq <= H8; ++sq) {
+        if (is_piece(board[sq]))
+            (board[sq] % 2 == 1 ? white : black) |= SQUARE_SETS.bit[sq];
+    }
+    generate_captures(list, white | black, side_to_move == WHITE ? black : white);
+}
+
+void generate_captures(MoveList& list, SquareSet occupied, SquareSet enemies) {
+    pending_castle = 0;
+    if (side_to_move == WHITE)
+        Generator<true, true>::run(list, occupied, enemies);
+    else
+        Generator<false, true>::run(list, occupied, enemies);
 }
 
 } // namespace tarvik

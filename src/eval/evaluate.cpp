@@ -61,7 +61,6 @@ constexpr PawnFiles neighbour_mask(int file) {
 struct SquareInfo {
     std::uint8_t file[BOARD_CELLS]; // 0..7 on the board
     std::uint8_t rank[BOARD_CELLS]; // 0..7 on the board
-    std::uint8_t square[64];        // the mailbox square of each bit
 };
 
 constexpr SquareInfo make_square_info() {
@@ -71,7 +70,6 @@ constexpr SquareInfo make_square_info() {
             const Square sq = make_square(file, rank);
             info.file[sq] = static_cast<std::uint8_t>(file);
             info.rank[sq] = static_cast<std::uint8_t>(rank);
-            info.square[file + 8 * rank] = static_cast<std::uint8_t>(sq);
         }
     return info;
 }
@@ -122,7 +120,7 @@ template <bool WHITE_PAWNS> int pawn_terms(SquareSet pawns, PawnFiles own, PawnF
     int terms = 0;
     for (; pawns != 0; pawns &= pawns - 1) {
         const int bit = std::countr_zero(pawns);
-        terms += pawn_structure(own, enemy, bit & 7, table[SQUARE_INFO.square[bit]]);
+        terms += pawn_structure(own, enemy, bit & 7, table[SQUARE_SETS.square[bit]]);
     }
     return terms;
 }
@@ -240,15 +238,15 @@ inline void fill_terms(EvalTerms& t, const PieceSums& sums) {
         t.rooks -= rook_files(black, white, bit & 7);
     }
     if (kinds[W_QUEEN] != 0 && minor_piece_at_home(27, 28, 31, 32))
-        t.queens -= EARLY_QUEEN * count_off(kinds[W_QUEEN], SQUARE_BITS.of[29]);
+        t.queens -= EARLY_QUEEN * count_off(kinds[W_QUEEN], SQUARE_SETS.bit[29]);
     if (kinds[B_QUEEN] != 0 && minor_piece_at_home(111, 112, 115, 116))
-        t.queens += EARLY_QUEEN * count_off(kinds[B_QUEEN], SQUARE_BITS.of[113]);
+        t.queens += EARLY_QUEEN * count_off(kinds[B_QUEEN], SQUARE_SETS.bit[113]);
     if (middlegame) {
         for (SquareSet set = kinds[W_KING]; set != 0; set &= set - 1)
-            t.king_safety += king_safety(SQUARE_INFO.square[std::countr_zero(set)], white_castled,
+            t.king_safety += king_safety(SQUARE_SETS.square[std::countr_zero(set)], white_castled,
                                          12, W_PAWN, white);
         for (SquareSet set = kinds[B_KING]; set != 0; set &= set - 1)
-            t.king_safety -= king_safety(SQUARE_INFO.square[std::countr_zero(set)], black_castled,
+            t.king_safety -= king_safety(SQUARE_SETS.square[std::countr_zero(set)], black_castled,
                                          -12, B_PAWN, black);
     }
 
@@ -287,14 +285,14 @@ void sum_pieces(PieceSums& sums) {
         const Square sq = piece_squares[i], next = piece_squares[i + 1];
         const int code = board[sq], next_code = board[next];
         material += material_table[code][sq] + material_table[next_code][next];
-        sums.kinds[code] |= SQUARE_BITS.of[sq];
-        more_kinds[next_code] |= SQUARE_BITS.of[next];
+        sums.kinds[code] |= SQUARE_SETS.bit[sq];
+        more_kinds[next_code] |= SQUARE_SETS.bit[next];
     }
     if (i == piece_count) {
         const Square sq = piece_squares[i];
         const int code = board[sq];
         material += material_table[code][sq];
-        sums.kinds[code] |= SQUARE_BITS.of[sq];
+        sums.kinds[code] |= SQUARE_SETS.bit[sq];
     }
     for (int k = 0; k < KIND_SLOTS; ++k)
         sums.kinds[k] |= more_kinds[k];

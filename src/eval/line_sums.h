@@ -4,13 +4,11 @@
 
 #include <cstdint>
 
+#include "board/square_sets.h"
 #include "board/types.h"
 #include "eval/tables.h"
 
 namespace tarvik {
-
-// A set of board squares, bit file + 8 * rank.
-using SquareSet = std::uint64_t;
 
 // Slots of the per-kind square sets: one per cell content (EMPTY and the ghosts collect what
 // nobody reads), rounded up to an even number so that clearing them compiles to wide stores.
@@ -36,24 +34,14 @@ void start_line_sums();
 inline void add_move_to_line_sums(const Move& move, int piece);
 // Undoes add_move_to_line_sums for the same move and piece.
 inline void take_move_from_line_sums(const Move& move, int piece);
+// The squares of the pieces of a side (WHITE, BLACK) in `sums`.
+inline SquareSet squares_of_side(const PieceSums& sums, int side);
 
 // --- Inline: the search calls these for every move it plays. ---
 
-struct SquareBits {
-    SquareSet of[BOARD_CELLS]; // 0 off the board
-};
-constexpr SquareBits make_square_bits() {
-    SquareBits bits{};
-    for (int rank = 0; rank < 8; ++rank)
-        for (int file = 0; file < 8; ++file)
-            bits.of[make_square(file, rank)] = SquareSet{1} << (file + 8 * rank);
-    return bits;
-}
-inline constexpr SquareBits SQUARE_BITS = make_square_bits();
-
 // Puts `code` on `sq` in the sums or takes it off (the sets toggle); returns its material.
 inline int toggle_piece(PieceSums& sums, int code, Square sq) {
-    sums.kinds[code] ^= SQUARE_BITS.of[sq];
+    sums.kinds[code] ^= SQUARE_SETS.bit[sq];
     return material_table[code][sq];
 }
 
@@ -82,6 +70,14 @@ inline void add_move_to_line_sums(const Move& move, int piece) {
 
 inline void take_move_from_line_sums(const Move& move, int piece) {
     line_sums.material -= toggle_move(line_sums, move, piece);
+}
+
+inline SquareSet squares_of_side(const PieceSums& sums, int side) {
+    const int pawn = side == WHITE ? W_PAWN : B_PAWN; // a side's codes go up in steps of 2
+    SquareSet squares = 0;
+    for (int code = pawn; code <= B_BISHOP; code += 2)
+        squares |= sums.kinds[code];
+    return squares;
 }
 
 } // namespace tarvik

@@ -119,7 +119,8 @@ int quiesce(int alpha, int beta, int qdepth) {
     // Step 4: captures and promotions only.
     captures_only = 1;
     MoveList list;
-    generate_moves(list);
+    const SquareSet enemies = squares_of_side(line_sums, side_to_move ^ 1);
+    generate_captures(list, squares_of_side(line_sums, side_to_move) | enemies, enemies);
     pv_length[ply] = ply;
     order_moves(list);
     captures_only = 0;
