@@ -16,7 +16,10 @@ constexpr int RAY_STEPS[8] = {12, -12, -1, 1, 13, -13, 11, -11};
 
 struct SquareSetTables {
     SquareSet bit[BOARD_CELLS];    // each playing square's bit; 0 off the board
-    std::uint8_t square[64];       // the mailbox square of each bit
+    // The mailbox square of each bit, and of each bit counted from the top (bit 63 - n); an
+    // entry 64 (a zero count for an empty set) gives 0.
+    std::uint8_t square[65];
+    std::uint8_t square_from_top[65];
     SquareSet ray[8][BOARD_CELLS]; // by RAY_STEPS row: the squares beyond a square, to the edge
     SquareSet knight[BOARD_CELLS]; // a knight's targets
     SquareSet king[BOARD_CELLS];   // a king's single steps
@@ -33,6 +36,7 @@ constexpr SquareSetTables make_square_set_tables() {
         if (t.bit[sq] == 0)
             continue;
         t.square[std::countr_zero(t.bit[sq])] = static_cast<std::uint8_t>(sq);
+        t.square_from_top[std::countl_zero(t.bit[sq])] = static_cast<std::uint8_t>(sq);
         for (int row = 0; row < 8; ++row)
             for (Square to = sq + RAY_STEPS[row]; t.bit[to] != 0; to += RAY_STEPS[row])
                 t.ray[row][sq] |= t.bit[to];
@@ -56,10 +60,8 @@ constexpr int ray_row(int step) {
 // edge through empty squares. Steps up the board raise the bit number, steps down lower it.
 template <int STEP> inline Square first_occupied(Square sq, SquareSet occupied) {
     const SquareSet on_ray = SQUARE_SETS.ray[ray_row(STEP)][sq] & occupied;
-    if (on_ray == 0)
-        return 0;
-    const int bit = STEP > 0 ? std::countr_zero(on_ray) : 63 - std::countl_zero(on_ray);
-    return SQUARE_SETS.square[bit];
+    return STEP > 0 ? SQUARE_SETS.square[std::countr_zero(on_ray)]
+                    : SQUARE_SETS.square_from_top[std::countl_zero(on_ray)];
 }
 
 } // namespace tarvik
