@@ -2,6 +2,8 @@
 // move whose history credit puts it just above or just below that score; and the sort itself.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <string>
 #include <vector>
 
@@ -244,6 +246,64 @@ TEST(SortMoves, EqualScoresEndWhereTheQuicksortLeavesThem) {
         from.push_back(m.from);
     EXPECT_EQ(from, (std::vector<int>{2, 4, 0, 3, 1}));
     EXPECT_EQ(std::vector<int>(scores, scores + 5), (std::vector<int>{5, 5, 5, 3, 1}));
+}
+
+// The quicksort as a plain recursion, sorting everything at once: the order the search's sort,
+// done only as far as the search goes, must reproduce entry by entry.
+void reference_quicksort(std::vector<int>& from, std::vector<int>& scores, int lo, int hi) {
+    while (hi > lo) {
+        const int pivot = scores[(lo + hi) / 2];
+        int i = lo, j = hi;
+        do {
+            while (scores[i] > pivot)
+                ++i;
+            while (scores[j] < pivot)
+                --j;
+            if (i <= j) {
+                std::swap(scores[i], scores[j]);
+                std::swap(from[i], from[j]);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (hi > i)
+            reference_quicksort(from, scores, i, hi);
+        hi = j;
+    }
+}
+
+TEST(SortMoves, SortingAsFarAsNeededPlacesEveryEntryAsTheWholeSort) {
+    std::mt19937 random(20261222);
+    for (int trial = 0; trial < 2000; ++trial) {
+        const int count = static_cast<int>(random() % 70);
+        const int distinct = 1 + static_cast<int>(random() % 8); // few values: many ties
+        std::vector<int> scores(static_cast<std::size_t>(count)), from(scores.size());
+        Move moves[MAX_MOVES], whole_moves[MAX_MOVES];
+        int sorted_scores[MAX_MOVES], whole_scores[MAX_MOVES];
+        for (int i = 0; i < count; ++i) {
+            scores[i] = static_cast<int>(random() % distinct) * 100 - 300;
+            from[i] = i;
+            moves[i] = NO_MOVE;
+            moves[i].from = static_cast<std::uint8_t>(i);
+            whole_moves[i] = moves[i];
+            sorted_scores[i] = whole_scores[i] = scores[i];
+        }
+        reference_quicksort(from, scores, 0, count - 1);
+
+        SortState state{0, count, 0, count - 1, 0, {}, {}};
+        // The search settles one entry at a time, and sometimes stops early.
+        const int taken = random() % 4 == 0 ? static_cast<int>(random() % (count + 1)) : count;
+        for (int k = 0; k < taken; ++k) {
+            if (k >= state.settled)
+                sort_through(moves, sorted_scores, state, k);
+            ASSERT_EQ(moves[k].from, from[k]) << "trial " << trial << " entry " << k;
+            ASSERT_EQ(sorted_scores[k], scores[k]);
+        }
+        sort_moves(whole_moves, whole_scores, 0, count - 1);
+        for (int k = 0; k < count; ++k)
+            ASSERT_EQ(whole_moves[k].from, from[k])
+                << "trial " << trial << " whole sort, entry " << k;
+    }
 }
 
 } // namespace

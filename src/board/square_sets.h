@@ -15,7 +15,7 @@ using SquareSet = std::uint64_t;
 constexpr int RAY_STEPS[8] = {12, -12, -1, 1, 13, -13, 11, -11};
 
 struct SquareSetTables {
-    SquareSet bit[BOARD_CELLS];    // each playing square's bit; 0 off the board
+    SquareSet bit[BOARD_CELLS]; // each playing square's bit; 0 off the board
     // The mailbox square of each bit, and of each bit counted from the top (bit 63 - n); an
     // entry 64 (a zero count for an empty set) gives 0.
     std::uint8_t square[65];

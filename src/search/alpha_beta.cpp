@@ -66,10 +66,12 @@ int alpha_beta(int alpha, int beta, int depth) {
     pv_length[ply] = ply;
     MoveList list;
     generate_moves(list);
-    order_moves(list);
+    MoveOrder order;
+    order_moves(list, order);
     // Step 8: search every legal move.
     bool any_legal = false;
     for (int i = 0; i < list.count; ++i) {
+        settle_move(list, order, i);
         Move& move = list.moves[i];
         const int piece = board[move.from];
         make_move(move);
@@ -122,12 +124,14 @@ int quiesce(int alpha, int beta, int qdepth) {
     const SquareSet enemies = squares_of_side(line_sums, side_to_move ^ 1);
     generate_captures(list, squares_of_side(line_sums, side_to_move) | enemies, enemies);
     pv_length[ply] = ply;
-    order_moves(list);
+    MoveOrder order;
+    order_moves(list, order);
     captures_only = 0;
     // With one move the full legality test is cheaper than finding out about check first.
     const bool may_be_in_check = list.count < 2 || in_check();
     // Step 5: search them.
     for (int i = 0; i < list.count; ++i) {
+        settle_move(list, order, i);
         Move& move = list.moves[i];
         const int piece = board[move.from];
         make_move(move);

@@ -103,44 +103,69 @@ inline void swap_moves(Move& a, Move& b) {
 
 } // namespace
 
-void order_moves(MoveList& list) {
-    int scores[MAX_MOVES];
+void order_moves(MoveList& list, MoveOrder& order) {
     const bool walking_pv = follow_pv;
-    const bool pv_move_seen = captures_only
-                                  ? score_moves<true>(list.moves, list.count, scores, walking_pv)
-                                  : score_moves<false>(list.moves, list.count, scores, walking_pv);
+    const bool pv_move_seen =
+        captures_only ? score_moves<true>(list.moves, list.count, order.scores, walking_pv)
+                      : score_moves<false>(list.moves, list.count, order.scores, walking_pv);
     if (walking_pv)
         follow_pv = pv_move_seen;
-    // Two moves, the common case in quiescence: the sort below swaps them unless the second
-    // scores less than the first.
-    if (list.count == 2) {
-        if (scores[1] >= scores[0])
-            swap_moves(list.moves[0], list.moves[1]);
-    } else if (list.count > 2) {
-        sort_moves(list.moves, scores, 0, list.count - 1);
-    }
+    order.sort.settled = order.sort.lo = 0;
+    order.sort.end = list.count;
+    order.sort.hi = list.count - 1;
+    order.sort.parts = 0;
+}
+
+void order_moves(MoveList& list) {
+    MoveOrder order;
+    order_moves(list, order);
+    sort_through(list.moves, order.scores, order.sort, list.count - 1);
 }
 
 void sort_moves(Move* moves, int* scores, int lo, int hi) {
-    while (hi > lo) {
-        const int pivot = scores[(lo + hi) / 2];
-        int i = lo, j = hi;
-        do {
-            while (scores[i] > pivot)
-                ++i;
-            while (scores[j] < pivot)
-                --j;
-            if (i <= j) {
-                std::swap(scores[i], scores[j]);
-                swap_moves(moves[i], moves[j]);
-                ++i;
-                --j;
+    SortState state;
+    state.settled = state.lo = lo;
+    state.end = hi + 1;
+    state.hi = hi;
+    state.parts = 0;
+    sort_through(moves, scores, state, hi);
+}
+
+void sort_through(Move* moves, int* scores, SortState& s, int index) {
+    while (s.settled <= index) {
+        if (s.hi > s.lo) {
+            // One partition of the part around the score of its middle entry.
+            const int pivot = scores[(s.lo + s.hi) / 2];
+            int i = s.lo, j = s.hi;
+            do {
+                while (scores[i] > pivot)
+                    ++i;
+                while (scores[j] < pivot)
+                    --j;
+                if (i <= j) {
+                    std::swap(scores[i], scores[j]);
+                    swap_moves(moves[i], moves[j]);
+                    ++i;
+                    --j;
+                }
+            } while (i <= j);
+            // The right part waits unless it holds one entry or none; the left part goes on.
+            if (s.hi > i) {
+                s.part_lo[s.parts] = static_cast<std::int16_t>(i);
+                s.part_hi[s.parts] = static_cast<std::int16_t>(s.hi);
+                ++s.parts;
             }
-        } while (i <= j);
-        // A right part of one entry or none is sorted already; skip the call.
-        if (hi > i)
-            sort_moves(moves, scores, i, hi);
-        hi = j;
+            s.hi = j;
+            continue;
+        }
+        // The part is done: every entry before the nearest part put aside is in place.
+        if (s.parts == 0) {
+            s.settled = s.end;
+            return;
+        }
+        --s.parts;
+        s.settled = s.lo = s.part_lo[s.parts];
+        s.hi = s.part_hi[s.parts];
     }
 }
 
