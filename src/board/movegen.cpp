@@ -238,6 +238,10 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
     // mode does not read them.
     static void run(MoveList& list, SquareSet occupied, SquareSet enemies) {
         Move* out = list.moves + list.count;
+        // What a pawn may take: the enemy pieces and the enemy's ghost.
+        const SquareSet pawn_targets = CAPTURES && board[ghost_square] == ENEMY_GHOST
+                                           ? enemies | SQUARE_SETS.bit[ghost_square]
+                                           : enemies;
         // Only the side's own entries, in the piece list's order; a captured piece's entry
         // holds square 0, which is off the board.
         for (const std::uint8_t* slot = side_slots[WHITE_MOVES ? WHITE : BLACK]; *slot != 0;
@@ -248,6 +252,9 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
                 continue;
             switch (piece) {
             case PAWN:
+                if (CAPTURES && (SQUARE_SETS.pawn_captures[WHITE_MOVES][sq] & pawn_targets) == 0 &&
+                    !(WHITE_MOVES ? on_seventh_rank(sq) : on_second_rank(sq)))
+                    break;
                 out = pawn(out, sq);
                 break;
             case OWN_KNIGHT:

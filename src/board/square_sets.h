@@ -23,6 +23,7 @@ struct SquareSetTables {
     SquareSet ray[8][BOARD_CELLS]; // by RAY_STEPS row: the squares beyond a square, to the edge
     SquareSet knight[BOARD_CELLS]; // a knight's targets
     SquareSet king[BOARD_CELLS];   // a king's single steps
+    SquareSet pawn_captures[2][BOARD_CELLS]; // by side (WHITE, BLACK): a pawn's diagonal steps
 };
 
 constexpr SquareSetTables make_square_set_tables() {
@@ -44,6 +45,8 @@ constexpr SquareSetTables make_square_set_tables() {
             t.knight[sq] |= t.bit[sq + step];
         for (int step : king_steps)
             t.king[sq] |= t.bit[sq + step];
+        t.pawn_captures[WHITE][sq] = t.bit[sq + 11] | t.bit[sq + 13];
+        t.pawn_captures[BLACK][sq] = t.bit[sq - 11] | t.bit[sq - 13];
     }
     return t;
 }
