@@ -252,7 +252,9 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
                 continue;
             switch (piece) {
             case PAWN:
-                if (CAPTURES && (SQUARE_SETS.pawn_captures[WHITE_MOVES][sq] & pawn_targets) == 0 &&
+                if (CAPTURES &&
+                    (SQUARE_SETS.pawn_captures[WHITE_MOVES ? WHITE : BLACK][sq] & pawn_targets) ==
+                        0 &&
                     !(WHITE_MOVES ? on_seventh_rank(sq) : on_second_rank(sq)))
                     break;
                 out = pawn(out, sq);
