@@ -1,5 +1,5 @@
 // Sets of board squares as 64-bit words, bit file + 8 * rank, and the fixed sets the capture
-// generator needs: the squares along each ray and a knight's or king's targets.
+// generator needs: the squares along each ray and a knight's, king's or pawn's targets.
 #pragma once
 
 #include <bit>

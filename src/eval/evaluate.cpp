@@ -276,10 +276,8 @@ void sum_pieces(PieceSums& sums) {
     // squares in two separate sets, so that one update need not wait for the other.
     int material = 0;
     SquareSet more_kinds[KIND_SLOTS];
-    for (int k = 0; k < KIND_SLOTS; k += 2) {
-        sums.kinds[k] = sums.kinds[k + 1] = 0;
-        more_kinds[k] = more_kinds[k + 1] = 0;
-    }
+    for (int k = 0; k < KIND_SLOTS; ++k)
+        sums.kinds[k] = more_kinds[k] = 0;
     int i = 1;
     for (; i < piece_count; i += 2) {
         const Square sq = piece_squares[i], next = piece_squares[i + 1];

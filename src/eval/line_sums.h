@@ -11,8 +11,8 @@
 namespace tarvik {
 
 // Slots of the per-kind square sets: one per cell content (EMPTY and the ghosts collect what
-// nobody reads), rounded up to an even number so that clearing them compiles to wide stores.
-constexpr int KIND_SLOTS = 18;
+// nobody reads).
+constexpr int KIND_SLOTS = 17;
 
 // What the walk over the pieces gives: their material and where each kind of piece stands.
 struct PieceSums {
