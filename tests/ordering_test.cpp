@@ -290,7 +290,8 @@ TEST(SortMoves, SortingAsFarAsNeededPlacesEveryEntryAsTheWholeSort) {
         }
         reference_quicksort(from, scores, 0, count - 1);
 
-        SortState state{0, count, 0, count - 1, 0, {}, {}};
+        SortState state;
+        start_sort(state, 0, count - 1);
         // The search settles one entry at a time, and sometimes stops early.
         const int taken = random() % 4 == 0 ? static_cast<int>(random() % (count + 1)) : count;
         for (int k = 0; k < taken; ++k) {

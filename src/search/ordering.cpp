@@ -103,6 +103,13 @@ inline void swap_moves(Move& a, Move& b) {
 
 } // namespace
 
+void start_sort(SortState& state, int lo, int hi) {
+    state.settled = state.lo = lo;
+    state.end = hi + 1;
+    state.hi = hi;
+    state.parts = 0;
+}
+
 void order_moves(MoveList& list, MoveOrder& order) {
     const bool walking_pv = follow_pv;
     const bool pv_move_seen =
@@ -110,10 +117,7 @@ void order_moves(MoveList& list, MoveOrder& order) {
                       : score_moves<false>(list.moves, list.count, order.scores, walking_pv);
     if (walking_pv)
         follow_pv = pv_move_seen;
-    order.sort.settled = order.sort.lo = 0;
-    order.sort.end = list.count;
-    order.sort.hi = list.count - 1;
-    order.sort.parts = 0;
+    start_sort(order.sort, 0, list.count - 1);
 }
 
 void order_moves(MoveList& list) {
@@ -124,10 +128,7 @@ void order_moves(MoveList& list) {
 
 void sort_moves(Move* moves, int* scores, int lo, int hi) {
     SortState state;
-    state.settled = state.lo = lo;
-    state.end = hi + 1;
-    state.hi = hi;
-    state.parts = 0;
+    start_sort(state, lo, hi);
     sort_through(moves, scores, state, hi);
 }
 

@@ -43,6 +43,8 @@ inline void settle_move(MoveList& list, MoveOrder& order, int index);
 void order_moves(MoveList& list);
 // Sorts entries lo..hi of both arrays so that scores descend (a quicksort, not stable).
 void sort_moves(Move* moves, int* scores, int lo, int hi);
+// Starts a sort of entries lo..hi: nothing of it is done yet.
+void start_sort(SortState& state, int lo, int hi);
 // Goes on with the sort until every entry up to `index` is in its sorted place.
 void sort_through(Move* moves, int* scores, SortState& state, int index);
 // Resets every table for a new search.
