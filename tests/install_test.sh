@@ -29,7 +29,7 @@ for file in "$engine" "$book" "$plugin" "$prefix/share/man/man6/tarvik.6"; do
 done
 [ -x "$engine" ] || fail "the installed engine is not executable"
 cmp -s "$book" "$source_dir/data/tarvik.opn" || fail "the installed book differs from data/"
-[ "$(sed -n 1p "$plugin")" = "plugin spec 0.0" ] || fail "plugin file: bad first line"
+cmp -s "$plugin" "$source_dir/data/tarvik.eng" || fail "the installed plugin file differs from data/"
 [ "$(sed -n 2p "$plugin")" = tarvik ] || fail "plugin file: the command is not tarvik"
 [ "$(sed -n 3p "$plugin")" = chess ] || fail "plugin file: the variant is not chess"
 

@@ -556,16 +556,17 @@ TEST(SearchBinary, DepthFourSearches) {
 
 // Input for a 30-second search after e2e4 that receives `line` while it runs, then `after`. The
 // empty writes let the greeting drain first, so that `line` waits until the search is going.
-std::vector<std::string> during_search(const std::string& line, const std::string& after) {
-    return {"new\nnopost\nst 30\n", "", "", "", "e2e4\n", line, "", after};
+EngineOptions during_search(const std::string& line, const std::string& after) {
+    EngineOptions options;
+    options.writes = {"new\nnopost\nst 30\n", "", "", "", "e2e4\n", line, "", after};
+    options.pause_ms = 200;
+    options.timeout_seconds = 15;
+    return options;
 }
 
 TEST(SearchBinary, QuestionMarkMovesAtOnce) {
     // Thirty seconds for the move; the "?" arrives while the engine thinks.
-    EngineOptions options;
-    options.writes = during_search("?\n", "");
-    options.pause_ms = 200;
-    options.timeout_seconds = 15;
+    const EngineOptions options = during_search("?\n", "");
     const auto run = run_engine(options);
     EXPECT_FALSE(run.timed_out);
     const std::vector<std::string> lines = after_greeting(run.output);
@@ -578,10 +579,7 @@ TEST(SearchBinary, QuestionMarkMovesAtOnce) {
 }
 
 TEST(SearchBinary, ResultAbandonsTheSearchSilently) {
-    EngineOptions options;
-    options.writes = during_search("result 1-0 {White wins}\n", "sd 3\ne2e4\n");
-    options.pause_ms = 200;
-    options.timeout_seconds = 15;
+    const EngineOptions options = during_search("result 1-0 {White wins}\n", "sd 3\ne2e4\n");
     const auto run = run_engine(options);
     EXPECT_FALSE(run.timed_out);
     // Nothing for the abandoned search; the next game plays as a fresh one would.
@@ -593,10 +591,7 @@ TEST(SearchBinary, ResultAbandonsTheSearchSilently) {
 }
 
 TEST(SearchBinary, NewDuringTheSearchLeavesTheInitialPosition) {
-    EngineOptions options;
-    options.writes = during_search("new\n", "perft 3\neval\n");
-    options.pause_ms = 200;
-    options.timeout_seconds = 15;
+    const EngineOptions options = during_search("new\n", "perft 3\neval\n");
     const auto run = run_engine(options);
     EXPECT_FALSE(run.timed_out);
     const auto fresh = run_engine("new\nperft 3\neval\n");

@@ -9,16 +9,6 @@ Square ghost_save[MAX_PLY];
 
 namespace {
 
-struct RookMove {
-    Square from;
-    Square to;
-    Piece rook;
-};
-
-// Indexed by castle kind.
-constexpr RookMove CASTLE_ROOKS[5] = {
-    {0, 0, EMPTY}, {33, 31, W_ROOK}, {26, 29, W_ROOK}, {117, 115, B_ROOK}, {110, 113, B_ROOK}};
-
 inline void move_slot(Square from, Square to) {
     int slot = square_slot[from];
     square_slot[to] = static_cast<std::uint8_t>(slot);

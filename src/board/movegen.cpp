@@ -21,9 +21,6 @@ int pending_castle;
 
 namespace {
 
-constexpr int KNIGHT_STEPS[8] = {10, -10, 14, -14, 23, -23, 25, -25};
-constexpr int KING_STEPS[8] = {1, -1, 11, -11, 12, -12, 13, -13};
-
 // Each slider's rays, in generation order.
 template <int... STEPS> struct Rays {};
 using BishopRays = Rays<13, -13, 11, -11>;

@@ -27,8 +27,6 @@ struct SquareSetTables {
 };
 
 constexpr SquareSetTables make_square_set_tables() {
-    constexpr int knight_steps[8] = {10, -10, 14, -14, 23, -23, 25, -25};
-    constexpr int king_steps[8] = {1, -1, 11, -11, 12, -12, 13, -13};
     SquareSetTables t{};
     for (Square sq = A1; sq <= H8; ++sq)
         if (file_of(sq) < 8)
@@ -41,9 +39,9 @@ constexpr SquareSetTables make_square_set_tables() {
         for (int row = 0; row < 8; ++row)
             for (Square to = sq + RAY_STEPS[row]; t.bit[to] != 0; to += RAY_STEPS[row])
                 t.ray[row][sq] |= t.bit[to];
-        for (int step : knight_steps)
+        for (int step : KNIGHT_STEPS)
             t.knight[sq] |= t.bit[sq + step];
-        for (int step : king_steps)
+        for (int step : KING_STEPS)
             t.king[sq] |= t.bit[sq + step];
         t.pawn_captures[WHITE][sq] = t.bit[sq + 11] | t.bit[sq + 13];
         t.pawn_captures[BLACK][sq] = t.bit[sq - 11] | t.bit[sq - 13];

@@ -46,6 +46,10 @@ enum : int {
     CASTLE_BLACK_LONG = 4,
 };
 
+// A knight's jumps and a king's steps as square differences, in the order moves are generated.
+constexpr int KNIGHT_STEPS[8] = {10, -10, 14, -14, 23, -23, 25, -25};
+constexpr int KING_STEPS[8] = {1, -1, 11, -11, 12, -12, 13, -13};
+
 constexpr bool is_piece(int code) {
     return code >= W_PAWN && code <= B_BISHOP;
 }

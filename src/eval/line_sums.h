@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "board/make_unmake.h"
 #include "board/square_sets.h"
 #include "board/types.h"
 #include "eval/tables.h"
@@ -54,12 +55,8 @@ inline int toggle_move(PieceSums& sums, const Move& move, int piece) {
         const bool white = piece == W_PAWN;
         change -= toggle_piece(sums, white ? B_PAWN : W_PAWN, white ? move.to - 12 : move.to + 12);
     } else if (move.castle != NO_CASTLE) {
-        // The rook's squares by castle kind: h1-f1, a1-d1, h8-f8, a8-d8.
-        constexpr Square ROOK_FROM[5] = {0, 33, 26, 117, 110};
-        constexpr Square ROOK_TO[5] = {0, 31, 29, 115, 113};
-        const int rook = move.castle <= CASTLE_WHITE_LONG ? W_ROOK : B_ROOK;
-        change += toggle_piece(sums, rook, ROOK_TO[move.castle]) -
-                  toggle_piece(sums, rook, ROOK_FROM[move.castle]);
+        const RookMove& r = CASTLE_ROOKS[move.castle];
+        change += toggle_piece(sums, r.rook, r.to) - toggle_piece(sums, r.rook, r.from);
     }
     return change;
 }
