@@ -123,7 +123,7 @@ void order_moves(MoveList& list, MoveOrder& order) {
 void order_moves(MoveList& list) {
     MoveOrder order;
     order_moves(list, order);
-    sort_through(list.moves, order.scores, order.sort, list.count - 1);
+    sort_moves(list.moves, order.scores, 0, list.count - 1);
 }
 
 void sort_moves(Move* moves, int* scores, int lo, int hi) {
