@@ -19,6 +19,7 @@
 #include "io/line_reader.h"
 #include "io/send.h"
 #include "search/alpha_beta.h"
+#include "version.h"
 
 namespace tarvik {
 

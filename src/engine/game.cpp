@@ -22,6 +22,7 @@
 #include "io/line_reader.h"
 #include "io/send.h"
 #include "search/think.h"
+#include "version.h"
 
 namespace tarvik {
 

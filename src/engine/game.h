@@ -3,8 +3,6 @@
 
 namespace tarvik {
 
-constexpr const char* ENGINE_NAME = "Tarvik version 1.0.2";
-
 extern bool new_game_pending;    // the top of the main loop starts a new game
 extern bool book_loaded;         // the opening book was read at start-up
 extern double search_start_time; // clock_seconds() when the current search began

@@ -22,6 +22,7 @@
 #include "io/send.h"
 #include "search/alpha_beta.h"
 #include "search/think.h"
+#include "version.h"
 
 namespace tarvik {
 

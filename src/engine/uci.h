@@ -3,7 +3,6 @@
 
 namespace tarvik {
 
-constexpr const char* UCI_NAME = "Tarvik 1.0.2";
 constexpr const char* UCI_AUTHOR = "the Tarvik developers";
 
 extern bool uci_mode; // the session speaks UCI; set once, by the first line
