@@ -80,11 +80,6 @@ struct alignas(8) Move {
 
 constexpr Move NO_MOVE{};
 
-// Two moves match when from, to and promotion agree (killers, principal variation).
-inline bool same_move(const Move& a, const Move& b) {
-    return a.from == b.from && a.to == b.to && a.promotion == b.promotion;
-}
-
 // Room for the largest possible pseudo-legal list: with at most 16 pieces a side, 15 queens of
 // 27 targets each and a king with 8 steps and 2 castlings make 415.
 constexpr int MAX_MOVES = 512;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "board/position.h"
 
@@ -49,11 +48,6 @@ void start_sort(SortState& state, int lo, int hi);
 void sort_through(Move* moves, int* scores, SortState& state, int index);
 // Resets every table for a new search.
 void reset_search_tables();
-// Copies a move as one 8-byte word (a field-by-field copy is stored in pieces, and the ordering
-// reads moves back whole).
-inline void copy_move(Move& to, const Move& from) {
-    std::memcpy(&to, &from, sizeof to);
-}
 // The killer rule at ply p for a move scoring above alpha.
 inline void record_killer(const Move& move, int score, int p) {
     if (score > killer_score[p]) {
