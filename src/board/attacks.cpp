@@ -4,16 +4,13 @@
 namespace tarvik {
 
 int castling_is_legal(const Move& move) {
-    switch (move.castle) {
-    case CASTLE_WHITE_SHORT:
-        return !(attacked_by<true>(30) || attacked_by<true>(31) || attacked_by<true>(32));
-    case CASTLE_WHITE_LONG:
-        return !(attacked_by<true>(30) || attacked_by<true>(29) || attacked_by<true>(28));
-    case CASTLE_BLACK_SHORT:
-        return !(attacked_by<false>(114) || attacked_by<false>(115) || attacked_by<false>(116));
-    default:
-        return !(attacked_by<false>(114) || attacked_by<false>(113) || attacked_by<false>(112));
-    }
+    const Castling& c = CASTLINGS[move.castle];
+    const Square crossed = (c.king_from + c.king_to) / 2;
+    if (c.king == W_KING)
+        return !(attacked_by<true>(c.king_from) || attacked_by<true>(crossed) ||
+                 attacked_by<true>(c.king_to));
+    return !(attacked_by<false>(c.king_from) || attacked_by<false>(crossed) ||
+             attacked_by<false>(c.king_to));
 }
 
 } // namespace tarvik

@@ -14,17 +14,10 @@ namespace {
 int castle_kind(const Move& move) {
     if (move.castle != NO_CASTLE)
         return move.castle;
-    if (move.from == 30 && board[30] == W_KING) {
-        if (move.to == 32)
-            return CASTLE_WHITE_SHORT;
-        if (move.to == 28)
-            return CASTLE_WHITE_LONG;
-    }
-    if (move.from == 114 && board[114] == B_KING) {
-        if (move.to == 116)
-            return CASTLE_BLACK_SHORT;
-        if (move.to == 112)
-            return CASTLE_BLACK_LONG;
+    for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind) {
+        const Castling& c = CASTLINGS[kind];
+        if (move.from == c.king_from && move.to == c.king_to && board[c.king_from] == c.king)
+            return kind;
     }
     return NO_CASTLE;
 }
@@ -91,11 +84,10 @@ void play_game_move(const Move& move) {
     ++game_move_count;
 
     if (int kind = castle_kind(move); kind != NO_CASTLE) {
-        static constexpr Square ROOK_FROM[5] = {0, 33, 26, 117, 110};
-        static constexpr Square ROOK_TO[5] = {0, 31, 29, 115, 113};
+        const Castling& c = CASTLINGS[kind];
         const bool white = kind <= CASTLE_WHITE_LONG;
         shift(from, to, piece);
-        shift(ROOK_FROM[kind], ROOK_TO[kind], white ? W_ROOK : B_ROOK);
+        shift(c.rook_from, c.rook_to, c.rook);
         (white ? white_castled : black_castled) = 1;
         (white ? white_king_square : black_king_square) = to;
     } else if (move.en_passant) {

@@ -44,16 +44,16 @@ void make_special_move(Move& move) {
     }
 
     if (move.castle != NO_CASTLE) {
-        const RookMove& r = CASTLE_ROOKS[move.castle];
-        board[r.from] = EMPTY;
-        board[r.to] = r.rook;
-        ++touch_count[r.from];
-        ++touch_count[r.to];
+        const Castling& r = CASTLINGS[move.castle];
+        board[r.rook_from] = EMPTY;
+        board[r.rook_to] = r.rook;
+        ++touch_count[r.rook_from];
+        ++touch_count[r.rook_to];
         if (r.rook == W_ROOK)
             white_castled = 1;
         else
             black_castled = 1;
-        move_slot(r.from, r.to);
+        move_slot(r.rook_from, r.rook_to);
     } else if (move.en_passant) {
         const Square victim = piece == W_PAWN ? to - 12 : to + 12;
         board[to] = piece;
@@ -95,16 +95,16 @@ void unmake_special_move(const Move& move) {
     halfmove_clock = halfmove_save[ply];
 
     if (move.castle != NO_CASTLE) {
-        const RookMove& r = CASTLE_ROOKS[move.castle];
-        board[r.to] = EMPTY;
-        board[r.from] = r.rook;
-        --touch_count[r.from];
-        --touch_count[r.to];
+        const Castling& r = CASTLINGS[move.castle];
+        board[r.rook_to] = EMPTY;
+        board[r.rook_from] = r.rook;
+        --touch_count[r.rook_from];
+        --touch_count[r.rook_to];
         if (r.rook == W_ROOK)
             white_castled = 0;
         else
             black_castled = 0;
-        move_slot(r.to, r.from);
+        move_slot(r.rook_to, r.rook_from);
     }
 
     if (move.en_passant) {

@@ -7,15 +7,6 @@ namespace tarvik {
 
 extern Square ghost_save[MAX_PLY]; // ghost square cleared by the move made at each ply, or 0
 
-// The rook's move in each castling, by castle kind: h1-f1, a1-d1, h8-f8, a8-d8.
-struct RookMove {
-    Square from;
-    Square to;
-    Piece rook;
-};
-constexpr RookMove CASTLE_ROOKS[5] = {
-    {0, 0, EMPTY}, {33, 31, W_ROOK}, {26, 29, W_ROOK}, {117, 115, B_ROOK}, {110, 113, B_ROOK}};
-
 // Plays a move generated for the current position; fills its captured_slot, saves the halfmove
 // clock and the cleared ghost at halfmove_save[ply] / ghost_save[ply], flips side_to_move.
 inline void make_move(Move& move);

@@ -212,12 +212,16 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
         if (CAPTURES)
             return out;
         // Castling is rare enough to go through add_move and pending_castle unchanged.
-        const Square home = WHITE_MOVES ? 30 : 114;
+        const Castling& short_castling =
+            CASTLINGS[WHITE_MOVES ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT];
+        const Castling& long_castling =
+            CASTLINGS[WHITE_MOVES ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG];
+        const Square home = short_castling.king_from;
         if (sq != home || touch_count[home] != 0)
             return out;
         list.count = static_cast<int>(out - list.moves);
-        const int rook = WHITE_MOVES ? W_ROOK : B_ROOK;
-        const Square short_rook = home + 3, long_rook = home - 4;
+        const int rook = short_castling.rook;
+        const Square short_rook = short_castling.rook_from, long_rook = long_castling.rook_from;
         if (touch_count[short_rook] == 0 && board[short_rook] == rook && board[home + 1] == EMPTY &&
             board[home + 2] == EMPTY) {
             pending_castle = WHITE_MOVES ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT;

@@ -12,8 +12,8 @@ std::uint8_t side_slots[2][MAX_PIECES + 1];
 std::uint8_t square_slot[BOARD_CELLS];
 int touch_count[BOARD_CELLS];
 int side_to_move = WHITE;
-Square white_king_square = 30;
-Square black_king_square = 114;
+Square white_king_square = E1;
+Square black_king_square = E8;
 std::uint8_t white_castled;
 std::uint8_t black_castled;
 int halfmove_clock;
@@ -64,8 +64,8 @@ void set_initial_position(bool with_book) {
     game_result = 0;
     white_castled = 0;
     black_castled = 0;
-    white_king_square = 30;
-    black_king_square = 114;
+    white_king_square = E1;
+    black_king_square = E8;
     ghost_square = 0;
 }
 

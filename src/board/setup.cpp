@@ -60,25 +60,16 @@ bool read_placement(const char* placement, Piece* cells) {
 bool read_castling(const char* rights) {
     if (std::strcmp(rights, "-") == 0)
         return true;
-    struct Right {
-        char letter;
-        Square king, rook;
-        Piece king_piece, rook_piece;
-    };
-    static constexpr Right RIGHTS[4] = {{'K', 30, 33, W_KING, W_ROOK},
-                                        {'Q', 30, 26, W_KING, W_ROOK},
-                                        {'k', 114, 117, B_KING, B_ROOK},
-                                        {'q', 114, 110, B_KING, B_ROOK}};
     for (const char* c = rights; *c != 0; ++c) {
-        const Right* right = nullptr;
-        for (const Right& r : RIGHTS)
-            if (r.letter == *c)
-                right = &r;
+        const Castling* right = nullptr;
+        for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind)
+            if (CASTLINGS[kind].right == *c)
+                right = &CASTLINGS[kind];
         if (right == nullptr)
             return false;
         // A right whose king or rook is not at home cannot be used; it is dropped.
-        if (board[right->king] == right->king_piece && board[right->rook] == right->rook_piece)
-            touch_count[right->king] = touch_count[right->rook] = 0;
+        if (board[right->king_from] == right->king && board[right->rook_from] == right->rook)
+            touch_count[right->king_from] = touch_count[right->rook_from] = 0;
     }
     return true;
 }
@@ -123,8 +114,8 @@ void finish_setup() {
     keep_ghost_only_with_its_pawn();
     rebuild_piece_list();
     std::memset(touch_count, 1, sizeof touch_count);
-    white_king_square = find_piece(W_KING, 30);
-    black_king_square = find_piece(B_KING, 114);
+    white_king_square = find_piece(W_KING, E1);
+    black_king_square = find_piece(B_KING, E8);
 }
 
 bool setup_is_playable() {

@@ -11,8 +11,19 @@ using Square = int;
 using Piece = std::int8_t;
 
 constexpr int BOARD_CELLS = 144;
-constexpr Square A1 = 26;
-constexpr Square H8 = 117;
+// The playing squares by name.
+// clang-format off
+enum : Square {
+    A1 = 26, B1, C1, D1, E1, F1, G1, H1,
+    A2 = 38, B2, C2, D2, E2, F2, G2, H2,
+    A3 = 50, B3, C3, D3, E3, F3, G3, H3,
+    A4 = 62, B4, C4, D4, E4, F4, G4, H4,
+    A5 = 74, B5, C5, D5, E5, F5, G5, H5,
+    A6 = 86, B6, C6, D6, E6, F6, G6, H6,
+    A7 = 98, B7, C7, D7, E7, F7, G7, H7,
+    A8 = 110, B8, C8, D8, E8, F8, G8, H8,
+};
+// clang-format on
 
 enum : Piece {
     OFF_BOARD = 0,
@@ -45,6 +56,19 @@ enum : int {
     CASTLE_BLACK_SHORT = 3,
     CASTLE_BLACK_LONG = 4,
 };
+
+// One castling of each kind (indexed by castle kind): the king's and the rook's squares before
+// and after it, and the letter of its right in a FEN record.
+struct Castling {
+    Square king_from, king_to, rook_from, rook_to;
+    Piece king, rook;
+    char right;
+};
+constexpr Castling CASTLINGS[5] = {{0, 0, 0, 0, EMPTY, EMPTY, 0},
+                                   {E1, G1, H1, F1, W_KING, W_ROOK, 'K'},
+                                   {E1, C1, A1, D1, W_KING, W_ROOK, 'Q'},
+                                   {E8, G8, H8, F8, B_KING, B_ROOK, 'k'},
+                                   {E8, C8, A8, D8, B_KING, B_ROOK, 'q'}};
 
 // A knight's jumps and a king's steps as square differences, in the order moves are generated.
 constexpr int KNIGHT_STEPS[8] = {10, -10, 14, -14, 23, -23, 25, -25};

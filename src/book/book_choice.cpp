@@ -16,8 +16,8 @@ namespace {
 constexpr int MOVE_CHARS = 4;
 
 Move fixed_first_move(int r) {
-    static constexpr std::uint8_t FROM[4] = {42, 41, 40, 32}; // e2 d2 c2 g1
-    static constexpr std::uint8_t TO[4] = {66, 65, 64, 55};   // e4 d4 c4 f3
+    static constexpr std::uint8_t FROM[4] = {E2, D2, C2, G1};
+    static constexpr std::uint8_t TO[4] = {E4, D4, C4, F3};
     Move move = NO_MOVE;
     move.from = FROM[r % 4];
     move.to = TO[r % 4];

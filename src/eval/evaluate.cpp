@@ -237,10 +237,10 @@ inline void fill_terms(EvalTerms& t, const PieceSums& sums) {
             t.rooks -= ROOK_ON_SEVENTH;
         t.rooks -= rook_files(black, white, bit & 7);
     }
-    if (kinds[W_QUEEN] != 0 && minor_piece_at_home(27, 28, 31, 32))
-        t.queens -= EARLY_QUEEN * count_off(kinds[W_QUEEN], SQUARE_SETS.bit[29]);
-    if (kinds[B_QUEEN] != 0 && minor_piece_at_home(111, 112, 115, 116))
-        t.queens += EARLY_QUEEN * count_off(kinds[B_QUEEN], SQUARE_SETS.bit[113]);
+    if (kinds[W_QUEEN] != 0 && minor_piece_at_home(B1, C1, F1, G1))
+        t.queens -= EARLY_QUEEN * count_off(kinds[W_QUEEN], SQUARE_SETS.bit[D1]);
+    if (kinds[B_QUEEN] != 0 && minor_piece_at_home(B8, C8, F8, G8))
+        t.queens += EARLY_QUEEN * count_off(kinds[B_QUEEN], SQUARE_SETS.bit[D8]);
     if (middlegame) {
         for (SquareSet set = kinds[W_KING]; set != 0; set &= set - 1)
             t.king_safety += king_safety(SQUARE_SETS.square[std::countr_zero(set)], white_castled,
@@ -257,13 +257,13 @@ inline void fill_terms(EvalTerms& t, const PieceSums& sums) {
     }
 
     // d2, e2 and d7, e7 at home while a piece has stood in front of them.
-    if (touch_count[41] == 0 && touch_count[53] != 0)
+    if (touch_count[D2] == 0 && touch_count[D3] != 0)
         t.blocked_centre -= BLOCKED_CENTRE_PAWN;
-    if (touch_count[42] == 0 && touch_count[54] != 0)
+    if (touch_count[E2] == 0 && touch_count[E3] != 0)
         t.blocked_centre -= BLOCKED_CENTRE_PAWN;
-    if (touch_count[101] == 0 && touch_count[89] != 0)
+    if (touch_count[D7] == 0 && touch_count[D6] != 0)
         t.blocked_centre += BLOCKED_CENTRE_PAWN;
-    if (touch_count[102] == 0 && touch_count[90] != 0)
+    if (touch_count[E7] == 0 && touch_count[E6] != 0)
         t.blocked_centre += BLOCKED_CENTRE_PAWN;
 }
 

@@ -55,8 +55,8 @@ inline int toggle_move(PieceSums& sums, const Move& move, int piece) {
         const bool white = piece == W_PAWN;
         change -= toggle_piece(sums, white ? B_PAWN : W_PAWN, white ? move.to - 12 : move.to + 12);
     } else if (move.castle != NO_CASTLE) {
-        const RookMove& r = CASTLE_ROOKS[move.castle];
-        change += toggle_piece(sums, r.rook, r.to) - toggle_piece(sums, r.rook, r.from);
+        const Castling& r = CASTLINGS[move.castle];
+        change += toggle_piece(sums, r.rook, r.rook_to) - toggle_piece(sums, r.rook, r.rook_from);
     }
     return change;
 }
