@@ -267,20 +267,21 @@ TEST_F(GameRecord, SetUpsKeepTheBookOut) {
     EXPECT_EQ(position_count, 0);
 }
 
-// Knights going out and back: after 20 plies the text stops, after 500 the snapshots stop, and
-// the game goes on for 600 plies without writing past either.
+// Knights going out and back: after 20 plies the text stops, once the record is full the
+// snapshots stop, and the game goes on past that without writing beyond either.
 TEST_F(GameRecord, LongGameStopsRecordingButGoesOn) {
     const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
     std::string first_twenty;
-    for (int i = 0; i < 600; ++i) {
+    const int plies = MAX_GAME_POSITIONS + 100;
+    for (int i = 0; i < plies; ++i) {
         if (i < BOOK_PLIES)
             first_twenty += shuffle[i % 4];
         play_typed(shuffle[i % 4]);
     }
     EXPECT_EQ(move_history_text, first_twenty);
-    EXPECT_EQ(game_move_count, 600);
+    EXPECT_EQ(game_move_count, plies);
     EXPECT_EQ(position_count, MAX_GAME_POSITIONS);
-    EXPECT_EQ(halfmove_clock, 600);
+    EXPECT_EQ(halfmove_clock, plies);
     EXPECT_TRUE(position_is_consistent());
     MoveList list = generated();
     EXPECT_EQ(list.count, 20);

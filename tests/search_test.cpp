@@ -554,6 +554,30 @@ TEST(SearchBinary, DepthFourSearches) {
     }
 }
 
+// A queen against a knight, where only returning the knight to f3 for the third time saves
+// White. After a 2,000-ply game the repetition is seen as it is after a set-up position.
+TEST(SearchBinary, RepetitionAfterTheLongestGames) {
+    const std::string repeat = "g1f3\nd8d7\nf3g1\nd7d8\ng1f3\nd8d7\nf3g1\nd7d8\n";
+    std::string long_game = "new\nforce\nsetboard 3qk3/p7/8/8/8/8/P7/4K1N1 w - - 0 1\n";
+    for (int i = 0; i < 500; ++i)
+        long_game += "g1h3\ne8f8\nh3g1\nf8e8\n";
+    // The pawn moves bring the fifty-move count back to what the set-up position has.
+    long_game += "a2a3\na7a6\n" + repeat + "sd 4\ngo\n";
+    const std::string set_up =
+        "new\nforce\nsetboard 3qk3/8/p7/8/8/P7/8/4K1N1 w - - 0 1\n" + repeat + "sd 4\ngo\n";
+    auto search_lines = [](const std::string& input) {
+        std::vector<std::string> lines;
+        for (const std::string& line : after_greeting(run_engine(input).output))
+            lines.push_back(without_times(line));
+        return lines;
+    };
+    const std::vector<std::string> lines = search_lines(long_game);
+    EXPECT_EQ(lines, search_lines(set_up));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "move g1f3");
+    EXPECT_EQ(lines.front().rfind("4 0 T ", 0), 0u) << lines.front();
+}
+
 // Input for a 30-second search after e2e4 that receives `line` while it runs, then `after`. The
 // empty writes let the greeting drain first, so that `line` waits until the search is going.
 EngineOptions during_search(const std::string& line, const std::string& after) {

@@ -7,11 +7,11 @@ namespace tarvik {
 
 // Capacities of the game record and of the per-ply save array.
 constexpr int MAX_PIECES = 32;
-constexpr int MAX_GAME_POSITIONS = 500;
-constexpr int MOVE_TEXT_SIZE = 88;     // characters of move_history_text, terminator included
-constexpr int BOOK_PLIES = 20;         // plies whose text is recorded for the book
-constexpr int NO_BOOK_MOVE_COUNT = 21; // game_move_count start that keeps the book out
-constexpr int MAX_PLY = 100;           // rows of every per-ply table
+constexpr int MAX_GAME_POSITIONS = 2048; // snapshots: room for the longest games GUIs send
+constexpr int MOVE_TEXT_SIZE = 88;       // characters of move_history_text, terminator included
+constexpr int BOOK_PLIES = 20;           // plies whose text is recorded for the book
+constexpr int NO_BOOK_MOVE_COUNT = 21;   // game_move_count start that keeps the book out
+constexpr int MAX_PLY = 100;             // rows of every per-ply table
 // The count every square gets in a set-up position: every byte 1, so no castling rights.
 constexpr int SETUP_TOUCH_COUNT = 0x01010101;
 
