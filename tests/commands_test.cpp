@@ -23,7 +23,8 @@ namespace {
 // Everything a command may change.
 struct State {
     bool force, post, whisper, xboard, abort, stop;
-    int engine_side, side, result;
+    int engine_side, side;
+    GameResult result;
     double engine_clock, opponent_clock, base, increment, bank;
     long moves;
     std::array<Piece, BOARD_CELLS> cells;
@@ -72,7 +73,7 @@ void set_game_in_progress(int side_of_engine) {
     protocol_version = 1;
     abort_search = false;
     time_up = false;
-    game_result = 3;
+    game_result = GameResult::DRAW;
     engine_clock = 111.0;
     opponent_clock = 222.0;
     moves_per_control = 7;
@@ -89,7 +90,7 @@ void new_game_state(State& s) {
     set_initial_position(book_loaded);
     s.cells = current_state().cells;
     s.side = WHITE;
-    s.result = 0;
+    s.result = GameResult::NONE;
     s.post = true;
     s.engine_clock = s.opponent_clock = 300.0;
     s.moves = 0;
@@ -105,7 +106,7 @@ struct CommandCase {
     int result;
     std::function<void(State&)> change; // applied to the state before, gives the state after
     const char* output = "";
-    int engine_side_before = 1;
+    int engine_side_before = BLACK;
     bool force_before = true;
 };
 
@@ -113,7 +114,7 @@ void unchanged(State&) {}
 
 class Commands : public ::testing::Test {
   protected:
-    void SetUp() override { set_game_in_progress(1); }
+    void SetUp() override { set_game_in_progress(BLACK); }
 };
 
 TEST_F(Commands, LineLeavesState) {
@@ -172,7 +173,7 @@ TEST_F(Commands, LineLeavesState) {
         {"post ", 0, unchanged},
         {"nopost", 1, [](State& s) { s.post = false; }},
         {"xboard", 1, [](State& s) { s.xboard = true; }},
-        {"force", 1, [](State& s) { s.force = true; }, "", 1, false},
+        {"force", 1, [](State& s) { s.force = true; }, "", BLACK, false},
         {"random", 1, unchanged},
         {"hard", 1, unchanged},
         {"easy", 1, unchanged},
@@ -182,61 +183,61 @@ TEST_F(Commands, LineLeavesState) {
         {"go", -1,
          [](State& s) {
              s.force = false;
-             s.engine_side = 1;
+             s.engine_side = BLACK;
          },
-         "", 0},
+         "", WHITE},
         // The side to move; the engine's clock takes the opponent's when it keeps its colour.
         {"white", 1,
          [](State& s) {
              s.side = WHITE;
              s.engine_clock = s.opponent_clock;
-             s.engine_side = 0;
+             s.engine_side = WHITE;
          },
-         "", 0},
+         "", WHITE},
         {"white", 1,
          [](State& s) {
              s.side = WHITE;
-             s.engine_side = 0;
+             s.engine_side = WHITE;
          },
-         "", 1},
+         "", BLACK},
         {"black", 1,
          [](State& s) {
              s.side = BLACK;
              s.engine_clock = s.opponent_clock;
          },
-         "", 1},
-        {"black", 1, [](State& s) { s.engine_side = 1; }, "", 0},
+         "", BLACK},
+        {"black", 1, [](State& s) { s.engine_side = BLACK; }, "", WHITE},
         // New games.
         {"new", 1,
          [](State& s) {
              new_game_state(s);
-             s.engine_side = 0;
+             s.engine_side = WHITE;
              s.force = false;
          },
          GREETING},
         {"resign", 1,
          [](State& s) {
              new_game_state(s);
-             s.engine_side = 0;
+             s.engine_side = WHITE;
          }},
         {"result 1-0 {White mates}", 1,
          [](State& s) {
              new_game_state(s);
-             s.engine_side = 0;
+             s.engine_side = WHITE;
              s.force = false;
              s.abort = true;
          }},
         {"result 0-1", 1,
          [](State& s) {
              new_game_state(s);
-             s.engine_side = 0;
+             s.engine_side = WHITE;
              s.force = false;
              s.abort = true;
          }},
         {"result 1/2-1/2 {Draw by repetition}", 1,
          [](State& s) {
              new_game_state(s);
-             s.engine_side = 0;
+             s.engine_side = WHITE;
              s.force = false;
              s.abort = true;
          }},
@@ -313,7 +314,7 @@ TEST_F(CommandsDuringSearch, PositionCommandsEndTheSearchAndRunAfterIt) {
     for (const DeferredCase& c : cases) {
         SCOPED_TRACE(c.name);
         // The same lines in the main loop: the reference.
-        set_game_in_progress(1);
+        set_game_in_progress(BLACK);
         testing::internal::CaptureStdout();
         input.write(c.text);
         char line[LINE_SIZE];
@@ -323,7 +324,7 @@ TEST_F(CommandsDuringSearch, PositionCommandsEndTheSearchAndRunAfterIt) {
         State direct = current_state();
         direct.abort = true;
 
-        set_game_in_progress(1);
+        set_game_in_progress(BLACK);
         State before = current_state();
         testing::internal::CaptureStdout();
         poll(c.text);

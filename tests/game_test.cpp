@@ -298,10 +298,10 @@ TEST_F(GameRecord, ParsedMoveFields) {
 
     load_fen("8/4P3/8/8/8/8/k7/4K3 w - - 0 1");
     ASSERT_EQ(parse_move("e7e8q", move), 0);
-    EXPECT_EQ(move.promotion, 'Q');
+    EXPECT_EQ(move.promotion, W_QUEEN);
     load_fen("4k3/8/8/8/8/8/4p3/K7 b - - 0 1");
     ASSERT_EQ(parse_move("e2e1n", move), 0);
-    EXPECT_EQ(move.promotion, 'n');
+    EXPECT_EQ(move.promotion, B_KNIGHT);
 }
 
 // The parser's trial moves change nothing, the ghost included: an illegal move tried first

@@ -351,20 +351,20 @@ struct AttackCase {
 
 // clang-format off
 const AttackCase ATTACK_CASES[] = {
-    {"PawnAttacksDiagonallyForward", "4k3/8/8/8/8/8/3p4/K7 w - - 0 1", nullptr, "e1", 2, true},
-    {"PawnAttacksOtherDiagonal", "4k3/8/8/8/8/8/3p4/K7 w - - 0 1", nullptr, "c1", 2, true},
-    {"PawnDoesNotAttackAhead", "4k3/8/8/8/8/8/3p4/K7 w - - 0 1", nullptr, "d1", 2, false},
-    {"PawnDoesNotAttackBackward", "4k3/8/8/8/8/8/3p4/K7 w - - 0 1", nullptr, "e3", 2, false},
-    {"WhitePawnAttacksUpward", "4k3/8/8/8/8/3P4/8/K7 w - - 0 1", nullptr, "e4", 1, true},
-    {"WhitePawnNotDownward", "4k3/8/8/8/8/3P4/8/K7 w - - 0 1", nullptr, "e2", 1, false},
-    {"RookOnOpenFile", "4k3/8/8/4r3/8/8/8/4K3 w - - 0 1", nullptr, "e1", 2, true},
-    {"RookThroughGhost", "4k3/8/8/4r3/8/8/8/4K3 w - - 0 1", "e3", "e1", 2, true},
-    {"RookBlocked", "4k3/8/8/4r3/8/4N3/8/4K3 w - - 0 1", nullptr, "e1", 2, false},
-    {"BishopOnDiagonal", "4k3/8/8/b7/8/8/8/4K3 w - - 0 1", nullptr, "e1", 2, true},
-    {"BishopThroughGhost", "4k3/8/8/b7/8/8/8/4K3 w - - 0 1", "c3", "e1", 2, true},
-    {"KnightJump", "4k3/8/8/8/8/3n4/8/4K3 w - - 0 1", nullptr, "e1", 2, true},
-    {"KingGuardsAdjacentSquares", "8/8/8/8/8/3k4/8/4K3 w - - 0 1", nullptr, "e2", 2, true},
-    {"NothingOnTheSquareItself", "4k3/8/8/8/8/8/8/4K2q w - - 0 1", nullptr, "h1", 2, false},
+    {"PawnAttacksDiagonallyForward", "4k3/8/8/8/8/8/3p4/K7 w - - 0 1", nullptr, "e1", BLACK, true},
+    {"PawnAttacksOtherDiagonal", "4k3/8/8/8/8/8/3p4/K7 w - - 0 1", nullptr, "c1", BLACK, true},
+    {"PawnDoesNotAttackAhead", "4k3/8/8/8/8/8/3p4/K7 w - - 0 1", nullptr, "d1", BLACK, false},
+    {"PawnDoesNotAttackBackward", "4k3/8/8/8/8/8/3p4/K7 w - - 0 1", nullptr, "e3", BLACK, false},
+    {"WhitePawnAttacksUpward", "4k3/8/8/8/8/3P4/8/K7 w - - 0 1", nullptr, "e4", WHITE, true},
+    {"WhitePawnNotDownward", "4k3/8/8/8/8/3P4/8/K7 w - - 0 1", nullptr, "e2", WHITE, false},
+    {"RookOnOpenFile", "4k3/8/8/4r3/8/8/8/4K3 w - - 0 1", nullptr, "e1", BLACK, true},
+    {"RookThroughGhost", "4k3/8/8/4r3/8/8/8/4K3 w - - 0 1", "e3", "e1", BLACK, true},
+    {"RookBlocked", "4k3/8/8/4r3/8/4N3/8/4K3 w - - 0 1", nullptr, "e1", BLACK, false},
+    {"BishopOnDiagonal", "4k3/8/8/b7/8/8/8/4K3 w - - 0 1", nullptr, "e1", BLACK, true},
+    {"BishopThroughGhost", "4k3/8/8/b7/8/8/8/4K3 w - - 0 1", "c3", "e1", BLACK, true},
+    {"KnightJump", "4k3/8/8/8/8/3n4/8/4K3 w - - 0 1", nullptr, "e1", BLACK, true},
+    {"KingGuardsAdjacentSquares", "8/8/8/8/8/3k4/8/4K3 w - - 0 1", nullptr, "e2", BLACK, true},
+    {"NothingOnTheSquareItself", "4k3/8/8/8/8/8/8/4K2q w - - 0 1", nullptr, "h1", BLACK, false},
 };
 // clang-format on
 

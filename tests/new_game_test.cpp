@@ -50,7 +50,7 @@ void scramble_game() {
     position_history[3][50] = W_QUEEN;
     position_history[MAX_GAME_POSITIONS - 1][BOARD_CELLS - 1] = B_KING;
     game_move_count = 12;
-    game_result = 2;
+    game_result = GameResult::BLACK_MATES;
     new_game_pending = true;
     post_thinking = false;
 }
@@ -103,7 +103,7 @@ TEST_F(NewGame, SetsUpTheInitialPosition) {
     for (const Snapshot& snapshot : position_history)
         for (Piece cell : snapshot)
             ASSERT_EQ(cell, 0);
-    EXPECT_EQ(game_result, 0);
+    EXPECT_EQ(game_result, GameResult::NONE);
     EXPECT_FALSE(new_game_pending);
     EXPECT_TRUE(post_thinking);
     EXPECT_TRUE(position_is_consistent());
@@ -124,14 +124,14 @@ TEST_F(NewGame, LeavesTheProtocolFlagsAndBaseTime) {
     force_mode = true;
     whisper_thinking = true;
     xboard_mode = true;
-    engine_side = 1;
+    engine_side = BLACK;
     base_minutes = 7.5;
     new_game();
     EXPECT_STREQ(move_history_text, "e2e4e7e5");
     EXPECT_TRUE(force_mode);
     EXPECT_TRUE(whisper_thinking);
     EXPECT_TRUE(xboard_mode);
-    EXPECT_EQ(engine_side, 1);
+    EXPECT_EQ(engine_side, BLACK);
     EXPECT_DOUBLE_EQ(base_minutes, 7.5);
 }
 

@@ -82,14 +82,14 @@ TEST_F(SearchTest, MateInOne) {
     struct Case {
         const char* fen;
         const char* mate;
-        int result;
+        GameResult result;
     } cases[] = {
-        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", 1},
-        {"r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "a8a1", 2},
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", GameResult::WHITE_MATES},
+        {"r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "a8a1", GameResult::BLACK_MATES},
     };
     for (const Case& c : cases) {
         for (int depth = 2; depth <= 3; ++depth) {
-            game_result = 0;
+            game_result = GameResult::NONE;
             const Move best = search(c.fen, depth);
             EXPECT_EQ(text_of(best), c.mate) << c.fen;
             EXPECT_EQ(root_score, 99998) << c.fen;
@@ -102,7 +102,7 @@ TEST_F(SearchTest, MateInTwo) {
     const char* fen = "7k/8/8/8/8/8/1R6/R3K3 w - - 0 1";
     const Move key = search(fen, 3);
     EXPECT_EQ(root_score, 99996) << "mated at ply 4";
-    EXPECT_EQ(game_result, 0) << "no mate on the board yet";
+    EXPECT_EQ(game_result, GameResult::NONE) << "no mate on the board yet";
     // Every reply to the key allows a mate in one.
     set_position_from_fen(fen);
     play(text_of(key).c_str());
@@ -128,15 +128,15 @@ TEST_F(SearchTest, MateInTwo) {
 TEST_F(SearchTest, NoLegalMoveAtTheRoot) {
     struct Case {
         const char* fen;
-        int result;
+        GameResult result;
     } cases[] = {
-        {"4k3/8/8/8/8/8/5PPP/3r2K1 w - - 0 1", 2}, // White is mated
-        {"3R2k1/5ppp/8/8/8/8/8/4K3 b - - 0 1", 1}, // Black is mated
-        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 3},     // Black is stalemated
-        {"8/8/8/8/8/5k2/5p2/5K2 w - - 0 1", 3},    // White is stalemated
+        {"4k3/8/8/8/8/8/5PPP/3r2K1 w - - 0 1", GameResult::BLACK_MATES}, // White is mated
+        {"3R2k1/5ppp/8/8/8/8/8/4K3 b - - 0 1", GameResult::WHITE_MATES}, // Black is mated
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", GameResult::DRAW},            // Black is stalemated
+        {"8/8/8/8/8/5k2/5p2/5K2 w - - 0 1", GameResult::DRAW},           // White is stalemated
     };
     for (const Case& c : cases) {
-        game_result = 0;
+        game_result = GameResult::NONE;
         const Move best = search(c.fen, 3);
         EXPECT_EQ(best.from, 0) << c.fen;
         EXPECT_EQ(best.to, 0) << c.fen;

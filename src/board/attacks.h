@@ -5,8 +5,8 @@
 
 namespace tarvik {
 
-// True when a piece of the colour (1 White, 2 Black; only the parity counts) attacks `sq`.
-inline bool square_attacked(Square sq, int colour);
+// True when a piece of `side` (WHITE or BLACK) attacks `sq`.
+inline bool square_attacked(Square sq, int side);
 // After make_move(move): 1 when the mover's king is not attacked and a castling king did not
 // start on, cross or land on an attacked square; 0 otherwise.
 inline int move_is_legal(const Move& move);
@@ -124,8 +124,8 @@ template <bool BLACK_ATTACKS> inline bool attacked_by(Square sq) {
            0;
 }
 
-inline bool square_attacked(Square sq, int colour) {
-    return (colour & 1) ? attacked_by<false>(sq) : attacked_by<true>(sq);
+inline bool square_attacked(Square sq, int side) {
+    return side == WHITE ? attacked_by<false>(sq) : attacked_by<true>(sq);
 }
 
 inline int move_is_legal(const Move& move) {

@@ -22,29 +22,6 @@ int castle_kind(const Move& move) {
     return NO_CASTLE;
 }
 
-Piece promoted_piece(int promotion) {
-    switch (promotion) {
-    case 'Q':
-        return W_QUEEN;
-    case 'R':
-        return W_ROOK;
-    case 'N':
-        return W_KNIGHT;
-    case 'B':
-        return W_BISHOP;
-    case 'q':
-        return B_QUEEN;
-    case 'r':
-        return B_ROOK;
-    case 'n':
-        return B_KNIGHT;
-    case 'b':
-        return B_BISHOP;
-    default:
-        return static_cast<Piece>(promotion);
-    }
-}
-
 void record_move_text(const Move& move) {
     char text[MOVE_TEXT_LENGTH];
     format_move(move, text);
@@ -104,7 +81,7 @@ void play_game_move(const Move& move) {
         rebuild_piece_list();
         return;
     } else if (move.promotion != 0) {
-        shift(from, to, promoted_piece(move.promotion));
+        shift(from, to, static_cast<Piece>(move.promotion));
     } else {
         if (piece == W_KING)
             white_king_square = to;

@@ -5,10 +5,10 @@
 
 namespace tarvik {
 
-// Plays a legal move of side_to_move (a generated move, or a parsed one that carries its
-// promotion as a letter and no castle kind), records its text while fewer than 20 plies were
-// counted, counts the ply, stores the snapshot and rebuilds the piece list. side_to_move is left
-// for the caller to flip. A full record stops growing; play goes on.
+// Plays a legal move of side_to_move (a generated move, or one without its castle kind), records
+// its text while fewer than 20 plies were counted, counts the ply, stores the snapshot and rebuilds
+// the piece list. side_to_move is left for the caller to flip. A full record stops growing; play
+// goes on.
 void play_game_move(const Move& move);
 
 } // namespace tarvik

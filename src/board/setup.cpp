@@ -28,12 +28,6 @@ int count_on_board(bool (*wanted)(Piece)) {
     return count;
 }
 
-Piece piece_from_fen_letter(char letter) {
-    static constexpr char LETTERS[] = "PpNnKkRrQqBb";
-    const char* at = std::strchr(LETTERS, letter);
-    return at == nullptr || letter == 0 ? Piece{EMPTY} : static_cast<Piece>(at - LETTERS + 1);
-}
-
 bool read_placement(const char* placement, Piece* cells) {
     int rank = 7, file = 0;
     for (const char* c = placement; *c != 0; ++c) {
@@ -47,7 +41,7 @@ bool read_placement(const char* placement, Piece* cells) {
             if (file > 8)
                 return false;
         } else {
-            Piece piece = piece_from_fen_letter(*c);
+            Piece piece = piece_from_letter(*c);
             if (piece == EMPTY || file > 7)
                 return false;
             cells[make_square(file++, rank)] = piece;
@@ -182,7 +176,7 @@ bool set_position_from_fen(const char* fen) {
     game_move_count = NO_BOOK_MOVE_COUNT;
     position_count = 0;
     white_castled = black_castled = 0;
-    game_result = 0;
+    game_result = GameResult::NONE;
     return true;
 }
 

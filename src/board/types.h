@@ -44,9 +44,13 @@ enum : Piece {
     B_GHOST = 16,
 };
 
-// Sides as side_to_move holds them.
+// The two sides, everywhere a side is meant: side_to_move, the engine's side, attack tests,
+// per-side tables. WHITE is 1 as White's piece codes are odd; the other side is `side ^ 1`.
 constexpr int WHITE = 1;
 constexpr int BLACK = 0;
+
+// How the game on the board has ended, as the result lines announce it.
+enum class GameResult { NONE, WHITE_MATES, BLACK_MATES, DRAW };
 
 // Castle kinds, as held in Move::castle.
 enum : int {
@@ -76,6 +80,10 @@ constexpr int KING_STEPS[8] = {1, -1, 11, -11, 12, -12, 13, -13};
 
 constexpr bool is_piece(int code) {
     return code >= W_PAWN && code <= B_BISHOP;
+}
+// The piece of `side` of the kind of `white_piece` (Black's code is White's plus one).
+constexpr Piece piece_of_side(Piece white_piece, int side) {
+    return static_cast<Piece>(white_piece + (side == WHITE ? 0 : 1));
 }
 constexpr bool is_ghost(int code) {
     return code == W_GHOST || code == B_GHOST;

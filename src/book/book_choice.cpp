@@ -2,10 +2,7 @@
 // by those votes.
 #include <cstring>
 
-#include "board/attacks.h"
-#include "board/make_unmake.h"
-#include "board/movegen.h"
-#include "board/notation.h"
+#include "board/legal_moves.h"
 #include "board/position.h"
 #include "book/book.h"
 
@@ -28,8 +25,6 @@ Move fixed_first_move(int r) {
 } // namespace
 
 Move choose_book_move() {
-    MoveList list;
-    generate_moves(list);
     if (game_move_count == 0)
         return fixed_first_move(book_random());
 
@@ -42,16 +37,8 @@ Move choose_book_move() {
             continue;
         char next[MOVE_CHARS + 1] = {};
         std::strncpy(next, text + played, MOVE_CHARS);
-        for (int i = 0; i < list.count; ++i) {
-            char move_text[MOVE_TEXT_LENGTH];
-            format_move(list.moves[i], move_text);
-            if (std::strcmp(move_text, next) != 0)
-                continue;
-            make_move(list.moves[i]);
-            if (move_is_legal(list.moves[i]))
-                candidates[count++] = list.moves[i];
-            unmake_move(list.moves[i]);
-        }
+        if (find_legal_move(next, candidates[count]))
+            ++count;
     }
     if (count == 0)
         return NO_MOVE;

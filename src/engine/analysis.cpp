@@ -2,9 +2,7 @@
 // a command or the deepest iteration ends it.
 #include "engine/analysis.h"
 
-#include "board/attacks.h"
-#include "board/make_unmake.h"
-#include "board/movegen.h"
+#include "board/legal_moves.h"
 #include "board/position.h"
 #include "engine/clock.h"
 #include "engine/commands.h"
@@ -25,18 +23,6 @@ constexpr double ANALYSIS_SECONDS = 1e9; // an allotment that never runs out
 int root_move_total; // legal moves of the position being analysed
 bool searching;      // the analysis search is running (not yet ended by itself)
 
-int count_legal_moves() {
-    MoveList list;
-    generate_moves(list);
-    int legal = 0;
-    for (int i = 0; i < list.count; ++i) {
-        make_move(list.moves[i]);
-        legal += move_is_legal(list.moves[i]) ? 1 : 0;
-        unmake_move(list.moves[i]);
-    }
-    return legal;
-}
-
 } // namespace
 
 void run_analysis_search() {
@@ -52,7 +38,7 @@ void run_analysis_search() {
     }
     root_move_total = count_legal_moves();
     const double saved_seconds = fixed_move_seconds, saved_bank = time_bank;
-    const int saved_result = game_result;
+    const GameResult saved_result = game_result;
     const bool saved_book = book_enabled;
     fixed_move_seconds = ANALYSIS_SECONDS;
     book_enabled = false;

@@ -144,12 +144,12 @@ bool is_game_result(const char* text) {
 void start_new_game() {
     new_game();
     greet();
-    engine_side = 0;
+    engine_side = WHITE;
     force_mode = false;
 }
 
 void set_side(int side) {
-    side_to_move = side == 0 ? WHITE : BLACK;
+    side_to_move = side;
     if (engine_side == side)
         engine_clock = opponent_clock;
     engine_side = side;
@@ -335,7 +335,7 @@ int process_command(const char* line) {
     }
     if (std::strcmp(line, "white") == 0 || std::strcmp(line, "black") == 0) {
         if (!defer_during_search(line))
-            set_side(line[0] == 'w' ? 0 : 1);
+            set_side(line[0] == 'w' ? WHITE : BLACK);
         return 1;
     }
     if (std::strcmp(line, "force") == 0) {
@@ -343,7 +343,7 @@ int process_command(const char* line) {
         return 1;
     }
     if (std::strcmp(line, "go") == 0) {
-        engine_side = side_to_move == WHITE ? 0 : 1;
+        engine_side = side_to_move;
         force_mode = false;
         return -1;
     }
@@ -372,7 +372,7 @@ int process_command(const char* line) {
     if (std::strcmp(line, "resign") == 0) {
         if (!defer_during_search(line)) {
             new_game();
-            engine_side = 0;
+            engine_side = WHITE;
         }
         return 1;
     }
@@ -381,7 +381,7 @@ int process_command(const char* line) {
             return 0;
         if (!defer_during_search(line)) {
             new_game();
-            engine_side = 0;
+            engine_side = WHITE;
             force_mode = false;
             abort_search = true;
         }

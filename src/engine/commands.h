@@ -6,7 +6,7 @@ namespace tarvik {
 // --- Protocol flags ---
 extern bool xboard_mode;      // input comes from a GUI; set at the end of start-up, never cleared
 extern bool force_mode;       // only record moves, never think
-extern int engine_side;       // colour the engine was last told to play: 0 White, 1 Black
+extern int engine_side;       // side the engine was last told to play: WHITE or BLACK
 extern bool post_thinking;    // print thinking lines and iteration summaries; on in every new game
 extern bool whisper_thinking; // also whisper the iteration summaries; survives new games
 extern bool abort_search;     // the running search is abandoned and nothing is printed for it

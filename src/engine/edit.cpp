@@ -1,6 +1,7 @@
 // Edit mode, a nested read loop: every line belongs to it until ".".
 #include "engine/edit.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,56 +15,38 @@
 
 namespace tarvik {
 
-Piece piece_from_letter(char letter, int colour) {
-    switch (letter) {
-    case 'P':
-    case 'p':
-        return static_cast<Piece>(W_PAWN + colour);
-    case 'N':
-    case 'n':
-        return static_cast<Piece>(W_KNIGHT + colour);
-    case 'K':
-    case 'k':
-        return static_cast<Piece>(W_KING + colour);
-    case 'R':
-    case 'r':
-        return static_cast<Piece>(W_ROOK + colour);
-    case 'Q':
-    case 'q':
-        return static_cast<Piece>(W_QUEEN + colour);
-    case 'B':
-    case 'b':
-        return static_cast<Piece>(W_BISHOP + colour);
-    default:
-        return EMPTY;
-    }
-}
-
 namespace {
 
 // The side that has just moved may not be left in check: its king could be taken.
 bool king_left_in_check() {
-    return side_to_move == WHITE ? square_attacked(black_king_square, 1)
-                                 : square_attacked(white_king_square, 2);
+    return side_to_move == WHITE ? square_attacked(black_king_square, WHITE)
+                                 : square_attacked(white_king_square, BLACK);
+}
+
+// The piece a placement letter (either case) names for the side being placed; EMPTY for others.
+Piece placed_piece(char letter, int side) {
+    const Piece white =
+        piece_from_letter(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+    return white == EMPTY ? white : piece_of_side(white, side);
 }
 
 } // namespace
 
 void edit_position() {
-    int colour = 0;
+    int side = WHITE;
     char line[LINE_SIZE];
     for (;;) {
         if (command_reader.read_line(BLOCKING, line) < 0)
             std::exit(0);
         if (std::strcmp(line, "c") == 0) {
-            colour ^= 1;
+            side ^= 1;
         } else if (std::strcmp(line, "#") == 0) {
             clear_board();
         } else if (std::strcmp(line, ".") == 0) {
             break;
         } else if (line[0] != 0 && line[1] >= 'a' && line[1] <= 'h' && line[2] >= '1' &&
                    line[2] <= '8') {
-            board[square_from_text(line[1], line[2])] = piece_from_letter(line[0], colour);
+            board[square_from_text(line[1], line[2])] = placed_piece(line[0], side);
         }
     }
     finish_setup();

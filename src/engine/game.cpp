@@ -91,12 +91,6 @@ void next_line(char* line) {
         std::exit(0);
 }
 
-bool has_move_shape(const char* text) {
-    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    return letter(text[0]) && digit(text[1]) && letter(text[2]) && digit(text[3]);
-}
-
 enum LineOutcome { NOTHING_DONE, COMMAND_DONE, GO_RECEIVED, MOVE_PLAYED };
 
 // Runs one line as a command, or plays it into the game as the opponent's move ("usermove
@@ -153,16 +147,16 @@ void analyse() {
 
 void announce_result() {
     switch (game_result) {
-    case 1:
+    case GameResult::WHITE_MATES:
         send("1-0 {White Mates}\n");
         break;
-    case 2:
+    case GameResult::BLACK_MATES:
         send("0-1 {Black Mates}\n");
         break;
-    case 3:
+    case GameResult::DRAW:
         send(halfmove_clock >= 100 ? "1/2-1/2 {50 Move Rule}\n" : "1/2-1/2 {Draw}\n");
         break;
-    default:
+    case GameResult::NONE:
         break;
     }
 }
@@ -199,7 +193,7 @@ void run_engine() {
     for (;;) {
         if (new_game_pending) {
             new_game();
-            engine_side = 0;
+            engine_side = WHITE;
             greet();
         }
         if (analysis_mode) {

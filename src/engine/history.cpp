@@ -24,7 +24,7 @@ struct GameStart {
     char move_history_text[MOVE_TEXT_SIZE];
     Snapshot position_history[MAX_GAME_POSITIONS];
     int position_count;
-    int game_result;
+    GameResult game_result;
 };
 
 GameStart start;

@@ -5,9 +5,9 @@
 
 namespace tarvik {
 
-// 0 when `line` is exactly the text of a legal move of side_to_move (then `move` is filled, its
-// promotion as a letter, upper case for White); 1 otherwise, after "Illegal move: LINE" when the
-// line has the shape of a move. The position is left as it was.
+// 0 when `line` is exactly the text of a legal move of side_to_move (then `move` is that move as
+// generated); 1 otherwise, after "Illegal move: LINE" when the line has the shape of a move. The
+// position is left as it was.
 int parse_move(const char* line, Move& move);
 
 } // namespace tarvik

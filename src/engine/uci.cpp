@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/attacks.h"
-#include "board/make_unmake.h"
-#include "board/movegen.h"
+#include "board/legal_moves.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "board/setup.h"
@@ -72,25 +70,6 @@ void start_position() {
     set_initial_position(book_loaded && own_book);
     position_refused = false;
     begin_game_history();
-}
-
-// The legal move of side_to_move whose coordinate text is `text`, as generated.
-bool find_legal_move(const char* text, Move& found) {
-    MoveList list;
-    generate_moves(list);
-    bool legal = false;
-    for (int i = 0; i < list.count && !legal; ++i) {
-        char candidate[MOVE_TEXT_LENGTH];
-        format_move(list.moves[i], candidate);
-        if (std::strcmp(candidate, text) != 0)
-            continue;
-        make_move(list.moves[i]);
-        legal = move_is_legal(list.moves[i]) != 0;
-        unmake_move(list.moves[i]);
-        if (legal)
-            found = list.moves[i];
-    }
-    return legal;
 }
 
 // "position startpos|fen FEN [moves M...]": the game is set up and its moves are played

@@ -26,9 +26,11 @@ constexpr int MATE_IN_ONE_SCORE = INFINITE_SCORE - 2;
 // Without a legal move: the side to move is mated or stalemated.
 void record_no_move() {
     if (side_to_move == WHITE)
-        game_result = square_attacked(white_king_square, 2) ? 2 : 3;
+        game_result =
+            square_attacked(white_king_square, BLACK) ? GameResult::BLACK_MATES : GameResult::DRAW;
     else
-        game_result = square_attacked(black_king_square, 1) ? 1 : 3;
+        game_result =
+            square_attacked(black_king_square, WHITE) ? GameResult::WHITE_MATES : GameResult::DRAW;
 }
 
 } // namespace
@@ -100,7 +102,7 @@ Move search_root(int alpha, int beta, int depth) {
     if (first)
         record_no_move();
     if (score >= MATE_IN_ONE_SCORE)
-        game_result = side_to_move == WHITE ? 1 : 2;
+        game_result = side_to_move == WHITE ? GameResult::WHITE_MATES : GameResult::BLACK_MATES;
     return best;
 }
 

@@ -18,7 +18,7 @@ struct GameState {
     int move_count = 0;
     std::string move_text;
     std::vector<std::vector<Piece>> snapshots;
-    int result = 0;
+    GameResult result = GameResult::NONE;
 };
 
 GameState capture_game() {

@@ -1,0 +1,48 @@
+// Legal moves found by generating, making and testing each one: the slow, exact way, for the
+// few lookups outside the search.
+#include "board/legal_moves.h"
+
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/make_unmake.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+
+namespace tarvik {
+
+namespace {
+
+bool is_legal(Move& move) {
+    make_move(move);
+    const bool legal = move_is_legal(move) != 0;
+    unmake_move(move);
+    return legal;
+}
+
+} // namespace
+
+bool find_legal_move(const char* text, Move& move) {
+    MoveList list;
+    generate_moves(list);
+    for (int i = 0; i < list.count; ++i) {
+        char candidate[MOVE_TEXT_LENGTH];
+        format_move(list.moves[i], candidate);
+        if (std::strcmp(candidate, text) == 0 && is_legal(list.moves[i])) {
+            move = list.moves[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+int count_legal_moves() {
+    MoveList list;
+    generate_moves(list);
+    int legal = 0;
+    for (int i = 0; i < list.count; ++i)
+        legal += is_legal(list.moves[i]) ? 1 : 0;
+    return legal;
+}
+
+} // namespace tarvik
