@@ -1,6 +1,7 @@
 // The command interpreter: the protocol's commands, tested in a fixed order, byte by byte.
-// The original command set comes first and answers as it always has in a protocol-1 session;
-// the protocol-2 commands follow, then the developer commands.
+// The protocol-1 commands come first (protocol 1 defines no error replies, so a protocol-1
+// session answers their bad arguments with silence); the protocol-2 commands follow, then the
+// developer commands.
 #include "engine/commands.h"
 
 #include <cstdio>
@@ -62,7 +63,7 @@ const char* arguments(const char* line, std::size_t word_length) {
     return std::strlen(line) > word_length ? line + word_length + 1 : "";
 }
 
-// Protocol 2 answers malformed arguments; a protocol-1 session keeps its silent ways.
+// Only protocol 2 defines the "Error" reply; a protocol-1 GUI would show it as engine output.
 bool answers_errors() {
     return protocol_version >= 2;
 }
@@ -429,8 +430,9 @@ void run_pending_command() {
         return;
     }
     inside_search = true;
-    // A move during analysis changes the position it works on; during the engine's own search
-    // it is dropped, as it always was.
+    // A move during analysis changes the position it works on. During the engine's own search
+    // it is dropped: it is the engine's turn, and a GUI sends the opponent's move only after the
+    // engine has moved.
     if (process_command(line) == 0 && analysis_mode && line[0] != 0)
         defer_during_search(line);
     inside_search = false;
