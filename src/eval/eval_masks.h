@@ -1,0 +1,63 @@
+// Square sets the tapered evaluation reads: files, their neighbours, and what lies ahead of a
+// square for each side. Bits run file + 8 * rank, as in board/square_sets.h.
+#pragma once
+
+#include "board/square_sets.h"
+
+namespace tarvik {
+
+struct EvalMasks {
+    SquareSet file[8];
+    SquareSet adjacent_files[8];
+    SquareSet ahead[2][64];           // by side and bit: the squares in front on the same file
+    SquareSet passed_span[2][64];     // the squares in front on the same and the adjacent files
+    SquareSet behind_or_level[2][64]; // adjacent files, same rank and behind: possible support
+};
+
+constexpr EvalMasks make_eval_masks() {
+    EvalMasks m{};
+    for (int f = 0; f < 8; ++f)
+        for (int r = 0; r < 8; ++r)
+            m.file[f] |= SquareSet{1} << (f + 8 * r);
+    for (int f = 0; f < 8; ++f)
+        m.adjacent_files[f] = (f > 0 ? m.file[f - 1] : 0) | (f < 7 ? m.file[f + 1] : 0);
+    for (int b = 0; b < 64; ++b) {
+        const int f = b % 8, r = b / 8;
+        for (int rank = 0; rank < 8; ++rank) {
+            const SquareSet row = SquareSet{0xFF} << (8 * rank);
+            if (rank > r) {
+                m.ahead[WHITE][b] |= row & m.file[f];
+                m.passed_span[WHITE][b] |= row & (m.file[f] | m.adjacent_files[f]);
+            }
+            if (rank < r) {
+                m.ahead[BLACK][b] |= row & m.file[f];
+                m.passed_span[BLACK][b] |= row & (m.file[f] | m.adjacent_files[f]);
+            }
+            if (rank <= r)
+                m.behind_or_level[WHITE][b] |= row & m.adjacent_files[f];
+            if (rank >= r)
+                m.behind_or_level[BLACK][b] |= row & m.adjacent_files[f];
+        }
+    }
+    return m;
+}
+inline constexpr EvalMasks EVAL_MASKS = make_eval_masks();
+
+// The bit of a mailbox square.
+inline int bit_of(Square sq) {
+    return file_of(sq) + 8 * rank_of(sq);
+}
+
+// The squares the pawns of `side` attack.
+inline SquareSet pawn_attacks(SquareSet pawns, int side) {
+    const SquareSet not_a = ~EVAL_MASKS.file[0], not_h = ~EVAL_MASKS.file[7];
+    return side == WHITE ? ((pawns & not_a) << 7) | ((pawns & not_h) << 9)
+                         : ((pawns & not_a) >> 9) | ((pawns & not_h) >> 7);
+}
+
+// A rank counted from the side's own back rank, 0..7.
+inline int relative_rank(int bit, int side) {
+    return side == WHITE ? bit / 8 : 7 - bit / 8;
+}
+
+} // namespace tarvik

@@ -1,0 +1,26 @@
+// The tapered evaluation of the modern search: every term has a middle-game and an endgame
+// weight, blended by the phase of the remaining material; the weights are fitted to game results.
+#pragma once
+
+#include "eval/eval_sums.h"
+#include "eval/pawn_table.h"
+
+namespace tarvik {
+
+// What one search thread's evaluation keeps between calls.
+struct EvalState {
+    PawnTable pawns;
+};
+
+// Empties the state (new game, or before a bench).
+void clear_eval_state(EvalState& state);
+// The evaluation of the global position in centipawns for the side to move.
+int evaluate_tapered(EvalState& state);
+// Fills `trace` with the weight counts, phase and scale of the global position (no table used)
+// and returns the same score as evaluate_tapered.
+int trace_tapered(EvalTrace& trace);
+// The score, White's point of view, that `trace` gives with the weights `table`: the evaluation
+// as the tuner sees it.
+int score_of_trace(const EvalTrace& trace, const WeightPair* table);
+
+} // namespace tarvik
