@@ -1,0 +1,101 @@
+// Reading the tuner's input and turning each position into its weight counts.
+#include "tuning_data.h"
+
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/position.h"
+#include "board/setup.h"
+#include "eval/tapered_eval.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr int LINE_CAPACITY = 512; // characters of one input line, terminator included
+constexpr int FEN_FIELDS = 4;
+
+struct ResultText {
+    const char* text;
+    float result;
+};
+constexpr ResultText RESULTS[] = {{"\"1-0\";", 1.0f}, {"\"0-1\";", 0.0f}, {"\"1/2-1/2\";", 0.5f}};
+
+} // namespace
+
+const char* parse_tuning_line(const char* line, std::string& fen, float& result) {
+    const char* at = line;
+    while (*at == ' ' || *at == '\t')
+        ++at;
+    if (*at == '\0' || *at == '\n' || *at == '\r' || *at == '#')
+        return "";
+    fen.clear();
+    for (int field = 0; field < FEN_FIELDS; ++field) {
+        const char* end = at;
+        while (*end != '\0' && *end != ' ' && *end != '\n' && *end != '\r')
+            ++end;
+        if (end == at)
+            return "fewer than four FEN fields";
+        fen.append(at, end).push_back(' ');
+        at = end;
+        while (*at == ' ')
+            ++at;
+    }
+    fen += "0 1";
+    if (std::strncmp(at, "c9 ", 3) != 0)
+        return "expected c9 \"RESULT\"; after the four FEN fields";
+    at += 3;
+    for (const ResultText& r : RESULTS) {
+        const std::size_t length = std::strlen(r.text);
+        if (std::strncmp(at, r.text, length) != 0)
+            continue;
+        const char* rest = at + length;
+        while (*rest == ' ' || *rest == '\n' || *rest == '\r')
+            ++rest;
+        if (*rest != '\0')
+            return "text after the result";
+        result = r.result;
+        return nullptr;
+    }
+    return "the result is not \"1-0\";, \"0-1\"; or \"1/2-1/2\";";
+}
+
+bool read_tuning_file(std::FILE* file, TuningSet& set, std::string& error) {
+    char line[LINE_CAPACITY];
+    std::string fen;
+    EvalTrace trace;
+    for (long number = 1; std::fgets(line, sizeof line, file) != nullptr; ++number) {
+        auto fail = [&](const char* why) {
+            error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        };
+        if (std::strchr(line, '\n') == nullptr && !std::feof(file))
+            return fail("longer than 510 characters");
+        float result = 0;
+        const char* why = parse_tuning_line(line, fen, result);
+        if (why != nullptr && *why == '\0')
+            continue;
+        if (why != nullptr)
+            return fail(why);
+        set_initial_position(false);
+        if (!set_position_from_fen(fen.c_str()))
+            return fail("not a legal position");
+        trace_tapered(trace);
+        TuningPosition p;
+        p.result = result;
+        p.mg_share = static_cast<float>(trace.phase) / PHASE_MAX;
+        p.eg_share = (1.0f - p.mg_share) * static_cast<float>(trace.scale) / SCALE_NORMAL;
+        p.first = static_cast<std::uint32_t>(set.entries.size());
+        for (int i = 0; i < weights::COUNT; ++i) {
+            const int net = trace.count[WHITE][i] - trace.count[BLACK][i];
+            if (net != 0)
+                set.entries.push_back(
+                    {static_cast<std::uint16_t>(i), static_cast<std::int16_t>(net)});
+        }
+        p.count = static_cast<std::uint32_t>(set.entries.size() - p.first);
+        set.positions.push_back(p);
+    }
+    return true;
+}
+
+} // namespace tarvik
