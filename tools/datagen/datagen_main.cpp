@@ -1,0 +1,218 @@
+// tarvik_datagen: plays games of the engine against itself and writes quiet positions of them
+// with each game's result, in the tuner's input form (tools/tuner/tuning_data.h).
+//   tarvik_datagen BOOK OUT GAMES SEED [--depth D]
+// Each game starts from a random line of BOOK (data/tarvik.opn) and a few random plies, then the
+// search plays both sides to DEPTH plies a move. Positions count from a few plies after that,
+// when the side to move is not in check and its chosen move is no capture or promotion.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "board/attacks.h"
+#include "board/game_move.h"
+#include "board/legal_moves.h"
+#include "board/make_unmake.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "book/book.h"
+#include "engine/clock.h"
+#include "engine/commands.h"
+#include "engine/game.h"
+#include "search/root.h"
+#include "search/think.h"
+
+using namespace tarvik;
+
+namespace {
+
+constexpr int DEFAULT_DEPTH = 4;
+constexpr int MIN_RANDOM_PLIES = 2;
+constexpr int MAX_RANDOM_PLIES = 5;
+constexpr int SKIPPED_PLIES = 4;    // plies after the random ones whose positions are left out
+constexpr int MAX_GAME_PLIES = 400; // a longer game is a draw
+constexpr int FIFTY_MOVE_PLIES = 100;
+constexpr int REPETITIONS_FOR_DRAW = 3;
+constexpr int WIN_SCORE = 1000;        // centipawns: a score this high for
+constexpr int WIN_PLIES = 6;           // this many plies in a row ends the game as a win
+constexpr int MATE_SCORE_BOUND = 5000; // scores beyond this are mates: not kept
+constexpr double NO_TIME_LIMIT = 1e9;  // the search is bounded by depth alone
+
+std::vector<Move> legal_moves() {
+    MoveList list;
+    generate_moves(list);
+    std::vector<Move> legal;
+    for (int i = 0; i < list.count; ++i) {
+        ++ply;
+        make_move(list.moves[i]);
+        if (move_is_legal(list.moves[i]))
+            legal.push_back(list.moves[i]);
+        unmake_move(list.moves[i]);
+        --ply;
+    }
+    return legal;
+}
+
+void play(const Move& move) {
+    play_game_move(move);
+    side_to_move ^= 1;
+}
+
+// The first four FEN fields of the current position.
+std::string fen_fields() {
+    static const char LETTERS[] = " PpNnKkRrQqBb";
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const int code = board[make_square(file, rank)];
+            if (!is_piece(code)) {
+                ++empty;
+                continue;
+            }
+            if (empty > 0)
+                fen += static_cast<char>('0' + empty);
+            empty = 0;
+            fen += LETTERS[code];
+        }
+        if (empty > 0)
+            fen += static_cast<char>('0' + empty);
+        if (rank > 0)
+            fen += '/';
+    }
+    fen += side_to_move == WHITE ? " w " : " b ";
+    const std::size_t before = fen.size();
+    for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind) {
+        const Castling& c = CASTLINGS[kind];
+        if (touch_count[c.king_from] == 0 && touch_count[c.rook_from] == 0)
+            fen += c.right;
+    }
+    if (fen.size() == before)
+        fen += '-';
+    fen += ' ';
+    if (ghost_square != 0 && is_ghost(board[ghost_square])) {
+        fen += static_cast<char>('a' + file_of(ghost_square));
+        fen += static_cast<char>('1' + rank_of(ghost_square));
+    } else {
+        fen += '-';
+    }
+    return fen;
+}
+
+bool insufficient_material() {
+    int minors = 0;
+    for (Square sq = A1; sq <= H8; ++sq) {
+        const int code = board[sq];
+        if (code == W_PAWN || code == B_PAWN || code == W_ROOK || code == B_ROOK ||
+            code == W_QUEEN || code == B_QUEEN)
+            return false;
+        if (code == W_KNIGHT || code == B_KNIGHT || code == W_BISHOP || code == B_BISHOP)
+            ++minors;
+    }
+    return minors <= 1;
+}
+
+// The search's move and score for the side to move.
+Move classic_search(int depth, int& score) {
+    reset_clocks();
+    search_depth_limit = depth;
+    fixed_move_seconds = NO_TIME_LIMIT;
+    post_thinking = false;
+    nodes = 0;
+    ply = 0;
+    search_start_time = std::time(nullptr);
+    const Move move = think();
+    score = root_score;
+    return move;
+}
+
+// Plays one game; appends its kept positions with the result to `out`. False when the opening
+// already ended the game.
+bool play_game(std::mt19937& random, int depth, std::FILE* out) {
+    set_initial_position(false);
+    const char* line = book_lines[random() % static_cast<unsigned>(book_line_count)];
+    for (std::size_t at = 0; at + 4 <= std::strlen(line); at += 4) {
+        const char text[5] = {line[at], line[at + 1], line[at + 2], line[at + 3], '\0'};
+        Move move;
+        if (!find_legal_move(text, move))
+            break;
+        play(move);
+    }
+    const int random_plies =
+        MIN_RANDOM_PLIES + static_cast<int>(random() % (MAX_RANDOM_PLIES - MIN_RANDOM_PLIES + 1));
+    for (int i = 0; i < random_plies; ++i) {
+        const std::vector<Move> legal = legal_moves();
+        if (legal.empty())
+            return false;
+        play(legal[random() % legal.size()]);
+    }
+    std::vector<std::string> kept;
+    std::map<std::string, int> seen;
+    double result = 0.5;
+    int winning_plies = 0, winning_side = WHITE;
+    for (int played = 0; played < MAX_GAME_PLIES; ++played) {
+        const std::vector<Move> legal = legal_moves();
+        if (legal.empty()) {
+            result = !in_check() ? 0.5 : side_to_move == WHITE ? 0.0 : 1.0;
+            break;
+        }
+        const std::string fen = fen_fields();
+        if (halfmove_clock >= FIFTY_MOVE_PLIES || insufficient_material() ||
+            ++seen[fen] >= REPETITIONS_FOR_DRAW)
+            break;
+        int score = 0;
+        const Move move = classic_search(depth, score);
+        if (move.from == 0)
+            break;
+        const int white_score = side_to_move == WHITE ? score : -score;
+        const bool quiet = !is_piece(move.captured) && move.en_passant == 0 && move.promotion == 0;
+        if (played >= SKIPPED_PLIES && quiet && !in_check() && std::abs(score) < MATE_SCORE_BOUND)
+            kept.push_back(fen);
+        if (std::abs(white_score) >= WIN_SCORE && (white_score > 0) == (winning_side == WHITE)) {
+            if (++winning_plies >= WIN_PLIES) {
+                result = winning_side == WHITE ? 1.0 : 0.0;
+                break;
+            }
+        } else {
+            winning_side = white_score > 0 ? WHITE : BLACK;
+            winning_plies = std::abs(white_score) >= WIN_SCORE ? 1 : 0;
+        }
+        play(move);
+    }
+    const char* text = result == 1.0 ? "1-0" : result == 0.0 ? "0-1" : "1/2-1/2";
+    for (const std::string& fen : kept)
+        std::fprintf(out, "%s c9 \"%s\";\n", fen.c_str(), text);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5 && !(argc == 7 && std::strcmp(argv[5], "--depth") == 0)) {
+        std::fprintf(stderr, "usage: tarvik_datagen BOOK OUT GAMES SEED [--depth D]\n");
+        return 1;
+    }
+    const int games = std::atoi(argv[3]);
+    const int depth = argc == 7 ? std::atoi(argv[6]) : DEFAULT_DEPTH;
+    std::FILE* book = std::fopen(argv[1], "r");
+    if (book == nullptr || games <= 0 || depth <= 0 || depth > MAX_SEARCH_DEPTH) {
+        std::fprintf(stderr, "tarvik_datagen: cannot read %s, or a bad count\n", argv[1]);
+        return 1;
+    }
+    read_book(book);
+    std::fclose(book);
+    std::FILE* out = std::fopen(argv[2], "w");
+    if (out == nullptr || book_line_count == 0) {
+        std::fprintf(stderr, "tarvik_datagen: cannot write %s, or the book is empty\n", argv[2]);
+        return 1;
+    }
+    std::mt19937 random(static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)));
+    for (int game = 0; game < games; ++game)
+        play_game(random, depth, out);
+    std::fclose(out);
+    return 0;
+}
