@@ -1,5 +1,6 @@
-// Test support for the rules: a copy of every field of the position, to show that an operation
-// left it exactly as it was, and small helpers to set up positions and find moves by their text.
+// The tests' shared support: one reset of the whole engine state for every fixture, a copy of
+// every field of the position (to show that an operation left it exactly as it was), and small
+// helpers to set up positions and find moves by their text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,11 +16,43 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "board/setup.h"
+#include "engine/analysis.h"
+#include "engine/clock.h"
+#include "engine/commands.h"
+#include "engine/game.h"
 #include "engine/parse_move.h"
+#include "eval/tables.h"
+#include "search/alpha_beta.h"
 
 namespace tarvik_test {
 
 using namespace tarvik;
+
+// The state of a freshly started engine, for every fixture's SetUp: the initial position without
+// book (game_move_count 21), the root ply, no set-up refusal, new-game clocks without "level",
+// "sd" or "st", the protocol flags of a session that has not started, no search stopped.
+inline void reset_engine_state() {
+    set_initial_position(false);
+    position_refused = false;
+    ply = 1;
+    captures_only = 0;
+    pending_castle = 0;
+    reset_clocks();
+    base_minutes = 0;
+    fixed_move_seconds = 0;
+    search_depth_limit = 0;
+    xboard_mode = false;
+    force_mode = false;
+    engine_side = WHITE;
+    protocol_version = 1;
+    post_thinking = true;
+    whisper_thinking = false;
+    analysis_mode = false;
+    book_enabled = true;
+    abort_search = false;
+    time_up = false;
+    init_piece_square_tables();
+}
 
 struct BoardState {
     std::array<Piece, BOARD_CELLS> cells{};

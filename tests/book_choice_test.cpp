@@ -40,14 +40,12 @@ class BookChoiceTest : public ::testing::Test {
         next_draw = 0;
         draws = 0;
         book_line_count = 0;
-        position_refused = false;
+        tarvik_test::reset_engine_state();
         set_initial_position(true);
     }
     void TearDown() override {
         book_random = saved_random;
         book_line_count = 0;
-        search_depth_limit = 0;
-        fixed_move_seconds = 0;
     }
 
     static void set_book(const std::vector<std::string>& lines) {

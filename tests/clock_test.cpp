@@ -7,6 +7,8 @@
 #include "engine/clock.h"
 #include "engine/commands.h"
 
+#include "board_state.h"
+
 using namespace tarvik;
 
 namespace {
@@ -27,10 +29,7 @@ struct AllocationCase {
 class Clock : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_clocks();
-        base_minutes = 0;
-        fixed_move_seconds = 0;
-        search_depth_limit = 0;
+        tarvik_test::reset_engine_state();
         xboard_mode = true;
     }
 };

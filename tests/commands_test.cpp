@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/position.h"
+#include "board_state.h"
 #include "engine/clock.h"
 #include "engine/commands.h"
 #include "engine/game.h"
@@ -114,7 +115,10 @@ void unchanged(State&) {}
 
 class Commands : public ::testing::Test {
   protected:
-    void SetUp() override { set_game_in_progress(BLACK); }
+    void SetUp() override {
+        tarvik_test::reset_engine_state();
+        set_game_in_progress(BLACK);
+    }
 };
 
 TEST_F(Commands, LineLeavesState) {

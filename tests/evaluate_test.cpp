@@ -25,16 +25,12 @@
 
 using namespace tarvik;
 using tarvik_test::play;
+using tarvik_test::sq;
 
 namespace {
 
-Square sq(const char* name) {
-    return square_from_text(name[0], name[1]);
-}
-
 void set_fen(const char* fen) {
-    set_initial_position(false);
-    ASSERT_TRUE(set_position_from_fen(fen)) << fen;
+    tarvik_test::load_fen(fen);
     init_piece_square_tables();
 }
 
@@ -53,9 +49,8 @@ EvalTerms terms() {
 class EvaluateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        position_refused = false;
+        tarvik_test::reset_engine_state();
         set_initial_position(true);
-        init_piece_square_tables();
     }
 };
 

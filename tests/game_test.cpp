@@ -223,10 +223,8 @@ TEST(EngineGame, PerftIsDeclinedDuringASearch) {
 class GameRecord : public ::testing::Test {
   protected:
     void SetUp() override {
+        tarvik_test::reset_engine_state();
         set_initial_position(true);
-        position_refused = false;
-        ply = 1;
-        captures_only = 0;
     }
 
     // Plays a typed move through the parser, as the main loop does; fails when it is refused.
@@ -354,10 +352,7 @@ const PlayedCase PLAYED_CASES[] = {
 
 class PlayedMoves : public ::testing::TestWithParam<PlayedCase> {
   protected:
-    void SetUp() override {
-        position_refused = false;
-        ply = 1;
-    }
+    void SetUp() override { tarvik_test::reset_engine_state(); }
 };
 
 TEST_P(PlayedMoves, BoardCountsAndClock) {

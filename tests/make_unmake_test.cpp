@@ -75,10 +75,7 @@ const MoveKindCase MOVE_KIND_CASES[] = {
 
 class MoveKinds : public ::testing::TestWithParam<MoveKindCase> {
   protected:
-    void SetUp() override {
-        set_initial_position(false);
-        captures_only = 0;
-    }
+    void SetUp() override { tarvik_test::reset_engine_state(); }
 };
 
 TEST_P(MoveKinds, MakeChangesWhatItShouldAndUnmakeRestoresEverything) {
@@ -179,7 +176,7 @@ const GhostCase GHOST_CASES[] = {
 
 class GhostSequences : public ::testing::TestWithParam<GhostCase> {
   protected:
-    void SetUp() override { captures_only = 0; }
+    void SetUp() override { tarvik_test::reset_engine_state(); }
 };
 
 TEST_P(GhostSequences, EachUnmakeRestoresThePositionExactly) {

@@ -36,12 +36,7 @@ void play(std::initializer_list<const char*> moves) {
 
 class MoveGeneration : public ::testing::Test {
   protected:
-    void SetUp() override {
-        set_initial_position(false);
-        ply = 1;
-        captures_only = 0;
-        pending_castle = 0;
-    }
+    void SetUp() override { tarvik_test::reset_engine_state(); }
 };
 
 TEST_F(MoveGeneration, InitialPositionInItsFixedOrder) {
@@ -105,7 +100,7 @@ const PieceOrderCase PIECE_ORDER_CASES[] = {
 
 class PieceOrder : public ::testing::TestWithParam<PieceOrderCase> {
   protected:
-    void SetUp() override { captures_only = 0; }
+    void SetUp() override { tarvik_test::reset_engine_state(); }
 };
 
 TEST_P(PieceOrder, TargetsFollowTheDirectionTable) {
@@ -269,10 +264,7 @@ const CastlingCase CASTLING_CASES[] = {
 
 class Castling : public ::testing::TestWithParam<CastlingCase> {
   protected:
-    void SetUp() override {
-        ply = 1;
-        captures_only = 0;
-    }
+    void SetUp() override { tarvik_test::reset_engine_state(); }
 };
 
 TEST_P(Castling, GeneratedThenJudgedAfterTheMove) {

@@ -10,26 +10,16 @@
 #include "engine/commands.h"
 #include "engine/game.h"
 
+#include "board_state.h"
+
 using namespace tarvik;
+using tarvik_test::sq;
 
 namespace {
 
 bool on_board(Square sq) {
     const int row = sq / 12, column = sq % 12;
     return row >= 2 && row <= 9 && column >= 2 && column <= 9;
-}
-
-Square square(const char* text) {
-    return make_square(text[0] - 'a', text[1] - '1');
-}
-
-// The piece code of a FEN letter, '.' for an empty square.
-Piece piece_of(char letter) {
-    const char* const letters = "PpNnKkRrQqBb"; // codes 1..12 in order
-    const char* found = std::strchr(letters, letter);
-    if (letter == '.' || found == nullptr)
-        return EMPTY;
-    return static_cast<Piece>(found - letters + 1);
 }
 
 // Leaves every part of the position and game record away from its new-game value.
@@ -57,7 +47,10 @@ void scramble_game() {
 
 class NewGame : public ::testing::Test {
   protected:
-    void SetUp() override { scramble_game(); }
+    void SetUp() override {
+        tarvik_test::reset_engine_state();
+        scramble_game();
+    }
     void TearDown() override { book_loaded = false; }
 };
 
@@ -67,7 +60,7 @@ TEST_F(NewGame, SetsUpTheInitialPosition) {
                                   "........", "........", "pppppppp", "rnbqkbnr"};
     for (int rank = 0; rank < 8; ++rank)
         for (int file = 0; file < 8; ++file)
-            EXPECT_EQ(board[make_square(file, rank)], piece_of(ranks[rank][file]))
+            EXPECT_EQ(board[make_square(file, rank)], piece_from_letter(ranks[rank][file]))
                 << "file " << file << " rank " << rank;
     for (Square sq = 0; sq < BOARD_CELLS; ++sq) {
         if (!on_board(sq)) {
@@ -88,8 +81,8 @@ TEST_F(NewGame, SetsUpTheInitialPosition) {
             EXPECT_EQ(square_slot[sq], 0) << "square " << sq;
         }
     }
-    EXPECT_EQ(square_slot[square("e1")], 5);
-    EXPECT_EQ(square_slot[square("e8")], 29);
+    EXPECT_EQ(square_slot[sq("e1")], 5);
+    EXPECT_EQ(square_slot[sq("e8")], 29);
 
     for (int count : touch_count)
         EXPECT_EQ(count, 0);
@@ -138,6 +131,7 @@ TEST_F(NewGame, LeavesTheProtocolFlagsAndBaseTime) {
 class PieceList : public ::testing::Test {
   protected:
     void SetUp() override {
+        tarvik_test::reset_engine_state();
         new_game();
         clear_board();
     }
@@ -145,25 +139,24 @@ class PieceList : public ::testing::Test {
 
 TEST_F(PieceList, ListsPiecesOnlyInSquareOrder) {
     // Placed out of order; ghosts and empty squares are not pieces.
-    board[square("h8")] = B_ROOK;
-    board[square("a1")] = W_KING;
-    board[square("e4")] = W_PAWN;
-    board[square("e3")] = W_GHOST;
-    board[square("d6")] = B_GHOST;
-    board[square("c7")] = B_KING;
-    touch_count[square("a1")] = 4;
+    board[sq("h8")] = B_ROOK;
+    board[sq("a1")] = W_KING;
+    board[sq("e4")] = W_PAWN;
+    board[sq("e3")] = W_GHOST;
+    board[sq("d6")] = B_GHOST;
+    board[sq("c7")] = B_KING;
+    touch_count[sq("a1")] = 4;
     rebuild_piece_list();
     ASSERT_EQ(piece_count, 4);
     const std::vector<Square> listed(piece_squares + 1, piece_squares + 1 + piece_count);
-    EXPECT_EQ(listed,
-              (std::vector<Square>{square("a1"), square("e4"), square("c7"), square("h8")}));
-    EXPECT_EQ(square_slot[square("e3")], 0);
-    EXPECT_EQ(square_slot[square("d6")], 0);
-    EXPECT_EQ(square_slot[square("c7")], 3);
+    EXPECT_EQ(listed, (std::vector<Square>{sq("a1"), sq("e4"), sq("c7"), sq("h8")}));
+    EXPECT_EQ(square_slot[sq("e3")], 0);
+    EXPECT_EQ(square_slot[sq("d6")], 0);
+    EXPECT_EQ(square_slot[sq("c7")], 3);
     // The king squares and touch counts are left as they were.
     EXPECT_EQ(white_king_square, 30);
     EXPECT_EQ(black_king_square, 114);
-    EXPECT_EQ(touch_count[square("a1")], 4);
+    EXPECT_EQ(touch_count[sq("a1")], 4);
     for (Square sq = 0; sq < BOARD_CELLS; ++sq) {
         if (!on_board(sq)) {
             EXPECT_EQ(square_slot[sq], 0);

@@ -13,24 +13,15 @@
 #include "board/setup.h"
 #include "search/ordering.h"
 
+#include "board_state.h"
+
 using namespace tarvik;
+using tarvik_test::text_of;
+using tarvik_test::texts_of;
 
 namespace {
 
 constexpr int QUIET = -10000; // base score of a move to an empty square
-
-std::string text_of(const Move& move) {
-    char text[MOVE_TEXT_LENGTH];
-    format_move(move, text);
-    return text;
-}
-
-std::vector<std::string> texts(const MoveList& list) {
-    std::vector<std::string> out;
-    for (int i = 0; i < list.count; ++i)
-        out.push_back(text_of(list.moves[i]));
-    return out;
-}
 
 int index_of(const MoveList& list, const std::string& text) {
     for (int i = 0; i < list.count; ++i)
@@ -48,15 +39,10 @@ Move find(const MoveList& list, const std::string& text) {
 class OrderingTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        set_initial_position(false);
+        tarvik_test::reset_engine_state();
         reset_search_tables();
         follow_pv = false;
-        captures_only = 0;
         ply = 2;
-    }
-    void TearDown() override {
-        captures_only = 0;
-        ply = 0;
     }
 
     MoveList generated(const char* fen) {
@@ -178,7 +164,7 @@ TEST_F(OrderingTest, FullWidthListOrder) {
     killer_move1[ply] = killer;
     history_table[quiet.from][quiet.to] = 300;
     order_moves(list);
-    const std::vector<std::string> order = texts(list);
+    const std::vector<std::string> order = texts_of(list);
     ASSERT_GT(order.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 5),
               (std::vector<std::string>{"a1a8", "e4d5", "e4f5", "b2c4", "b2d3"}));
@@ -195,14 +181,14 @@ TEST_F(OrderingTest, CaptureOnlyListTakesKillersButNoHistory) {
 
     history_table[knight.from][knight.to] = 100000;
     order_moves(list);
-    std::vector<std::string> order = texts(list);
+    std::vector<std::string> order = texts_of(list);
     EXPECT_EQ(order[0], "e4d5");
     EXPECT_EQ(order[1], "e4f5") << "a quiet promotion scores -100 whatever its history";
 
     list = generated(fen);
     killer_move1[ply] = knight; // matches the knight promotion only
     order_moves(list);
-    order = texts(list);
+    order = texts_of(list);
     EXPECT_EQ(order[0], "b7b8n") << "-100 + 1000 beats the pawn taking the queen (855)";
     EXPECT_EQ(order[1], "e4d5");
 
@@ -211,7 +197,7 @@ TEST_F(OrderingTest, CaptureOnlyListTakesKillersButNoHistory) {
     pv_table[1][ply] = rook_capture;
     follow_pv = true;
     order_moves(list);
-    EXPECT_EQ(texts(list)[0], "e4f5");
+    EXPECT_EQ(texts_of(list)[0], "e4f5");
     EXPECT_TRUE(follow_pv);
 }
 

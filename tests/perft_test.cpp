@@ -50,10 +50,7 @@ const PerftCase PERFT_CASES[] = {
 
 class PerftTable : public ::testing::TestWithParam<PerftCase> {
   protected:
-    void SetUp() override {
-        ply = 1;
-        captures_only = 0;
-    }
+    void SetUp() override { tarvik_test::reset_engine_state(); }
 };
 
 TEST_P(PerftTable, CountsLeavesAndLeavesThePositionAsItWas) {
@@ -95,7 +92,7 @@ const GamePathCase GAME_PATH_CASES[] = {
 
 class GamePathTable : public ::testing::TestWithParam<GamePathCase> {
   protected:
-    void SetUp() override { ply = 1; }
+    void SetUp() override { tarvik_test::reset_engine_state(); }
 };
 
 TEST_P(GamePathTable, MatchesTheSamePositionFromFen) {

@@ -43,20 +43,8 @@ constexpr double UNLIMITED_SECONDS = 1e9;
 class SearchTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        set_initial_position(false);
-        reset_clocks();
-        position_refused = false;
+        tarvik_test::reset_engine_state();
         post_thinking = false;
-        whisper_thinking = false;
-        abort_search = false;
-        time_up = false;
-        search_depth_limit = 0;
-        fixed_move_seconds = 0;
-    }
-    void TearDown() override {
-        search_depth_limit = 0;
-        fixed_move_seconds = 0;
-        ply = 0;
     }
 
     // One search of the current position to `depth` plies, as the main loop starts it.

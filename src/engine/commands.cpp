@@ -26,7 +26,7 @@ namespace tarvik {
 
 bool xboard_mode;
 bool force_mode;
-int engine_side;
+int engine_side = WHITE;
 bool post_thinking = true;
 bool whisper_thinking;
 bool abort_search;

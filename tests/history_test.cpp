@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../board_state.h"
+#include "board/legal_moves.h"
+#include "board_state.h"
 #include "engine/history.h"
 
 namespace {
@@ -42,12 +43,10 @@ void expect_same_game(const GameState& want, const GameState& got) {
 
 // The legal move with this coordinate text, as the game plays it.
 Move legal_move(const std::string& text) {
-    const MoveList list = generated();
-    for (int i = 0; i < list.count; ++i)
-        if (text_of(list.moves[i]) == text)
-            return list.moves[i];
-    ADD_FAILURE() << "no move " << text;
-    return NO_MOVE;
+    Move move = NO_MOVE;
+    if (!find_legal_move(text.c_str(), move))
+        ADD_FAILURE() << "no move " << text;
+    return move;
 }
 
 struct TakeBackCase {
@@ -61,7 +60,7 @@ void PrintTo(const TakeBackCase& c, std::ostream* out) {
 
 const TakeBackCase CASES[] = {
     {"OpeningRecordsItsText", nullptr, {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4"}},
-    {"CastlingBothWays", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", {"e1g1", "e8c8", "g1h1"}},
+    {"CastlingBothWays", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", {"e1g1", "e8c8", "g1g2"}},
     {"KingMoveLosesRights", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", {"e8d8", "a1b1", "d8e8"}},
     {"EnPassantCapture", "4k3/8/8/8/3p4/8/4P3/4K3 w - - 7 30", {"e2e4", "d4e3", "e1e2"}},
     {"PromotionAndCapture", "3rk3/2P5/8/8/8/8/8/4K3 w - - 12 50", {"c7d8q", "e8d8", "e1e2"}},
@@ -70,6 +69,8 @@ const TakeBackCase CASES[] = {
 
 class TakeBack : public ::testing::TestWithParam<TakeBackCase> {
   protected:
+    void SetUp() override { reset_engine_state(); }
+
     // The game of the case, with the state before each ply and after the last one.
     std::vector<GameState> play_case() {
         const TakeBackCase& c = GetParam();
