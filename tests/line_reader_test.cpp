@@ -154,6 +154,40 @@ TEST(LineReader, CutsLinesOutOfReads) {
     }
 }
 
+// A larger buffer, as a UCI session takes after its first line: what was buffered moves along,
+// lines beyond LINE_SIZE are delivered, the longest that fits too, and only a longer one is
+// dropped, which take_dropped_line reports once. The default buffer reports its drops as well.
+TEST(LineReader, LargerStorageReadsLongLines) {
+    constexpr int SIZE = 4096;
+    const std::string longest = repeat(SIZE - 2, 'p');
+    StdinPipe input;
+    LineReader reader;
+    std::vector<char> storage(SIZE);
+    std::vector<char> line(SIZE);
+    input.write("uci\nisr");
+    ASSERT_EQ(reader.read_line(BLOCKING, line.data()), 1);
+    EXPECT_STREQ(line.data(), "uci");
+    reader.set_storage(storage.data(), SIZE);
+    input.write("eady\n" + repeat(1500, 'm') + "\n" + longest + "\n" + longest + "p\ngo\n");
+    input.close_input();
+    Lines lines;
+    std::vector<bool> dropped;
+    while (reader.read_line(BLOCKING, line.data()) == 1) {
+        lines.emplace_back(line.data());
+        dropped.push_back(reader.take_dropped_line());
+    }
+    EXPECT_EQ(lines, (Lines{"isready", repeat(1500, 'm'), longest, "go"}));
+    EXPECT_EQ(dropped, (std::vector<bool>{false, false, false, true}));
+
+    StdinPipe small_input;
+    LineReader small_reader;
+    small_input.write(repeat(LINE_SIZE - 1, 'a') + "\nnew\n");
+    ASSERT_EQ(small_reader.read_line(BLOCKING, line.data()), 1);
+    EXPECT_STREQ(line.data(), "new");
+    EXPECT_TRUE(small_reader.take_dropped_line());
+    EXPECT_FALSE(small_reader.take_dropped_line());
+}
+
 TEST(LineReader, EndOfStandardInput) {
     StdinPipe input;
     LineReader reader;

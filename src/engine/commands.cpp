@@ -39,7 +39,8 @@ namespace {
 constexpr int MAX_PENDING_PINGS = 64;
 
 bool inside_search;                    // the line being run was read by the search's poll
-char deferred[LINE_SIZE];              // a position-changing command that ended the search
+char deferred[LONG_LINE_SIZE];         // a position-changing command that ended the search
+char polled_line[LONG_LINE_SIZE];      // the line read by the search's poll
 long pending_pings[MAX_PENDING_PINGS]; // pings read during the search, answered after its move
 int pending_ping_count;
 
@@ -418,7 +419,7 @@ void run_pending_command() {
     // An abandoned search runs no further command: the main loop reads it once the search is over.
     if (abort_search || deferred[0] != 0 || pending_ping_count == MAX_PENDING_PINGS)
         return;
-    char line[LINE_SIZE];
+    char* line = polled_line;
     if (command_reader.read_line(POLLING, line) <= 0) {
         // Without input nothing could end an analysis or a UCI search any more.
         if (command_reader.input_ended() && (analysis_mode || uci_mode))

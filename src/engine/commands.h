@@ -26,8 +26,8 @@ void run_pending_command();
 void defer_line(const char* line);
 // True while a command waits for the end of the search.
 bool command_deferred();
-// Copies the command kept while the last search ran into `line` (LINE_SIZE) and forgets it;
-// false when there is none.
+// Copies the command kept while the last search ran into `line` (the reader's line capacity)
+// and forgets it; false when there is none.
 bool take_deferred_command(char* line);
 // After a search that a command ended: answers the pings read during it, then runs that command
 // (a move, during analysis) as the main loop would.

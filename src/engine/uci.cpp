@@ -28,7 +28,10 @@ bool uci_mode;
 
 namespace {
 
-constexpr int MAX_TOKENS = LINE_SIZE / 2;
+// Words of one line: room for "position fen" with a FEN of six fields and the longest move list
+// the game record keeps, and a few more so that a longer list is noticed.
+constexpr int MAX_TOKENS = MAX_RECORDED_PLIES + 16;
+constexpr int FEN_SIZE = LINE_SIZE;     // a FEN's text, terminator included
 constexpr double RESERVE_SECONDS = 0.3; // kept back for the GUI's and the pipes' delays
 constexpr double CLOCK_SHARE = 1.0 / 6; // no move plans on more of the clock beyond the reserve
 constexpr double MOVETIME_MARGIN_SECONDS = 0.02; // "movetime" answers a little before its time
@@ -38,23 +41,72 @@ constexpr double ENDLESS_SECONDS = 1e9; // "infinite", "depth": only "stop" or t
 bool own_book = true; // the OwnBook option
 bool stop_received;   // "stop" arrived during the current search
 
+// The reader's buffer for the session's long lines, and the lines read by the session's loop
+// and by the wait for "stop" (LONG_LINE_SIZE each; too large for a stack frame).
+char reader_storage[LONG_LINE_SIZE];
+char session_line[LONG_LINE_SIZE];
+char waiting_line[LONG_LINE_SIZE];
+
 // One input line cut into its blank-separated words.
 struct Tokens {
-    char text[LINE_SIZE];
+    char text[LONG_LINE_SIZE];
     const char* words[MAX_TOKENS];
     int count = 0;
+    bool overflow = false; // the line has more words than fit; the rest are not in `words`
 };
+
+// The words of the line handle_line runs. A nested handle_line (a line read while waiting for
+// "stop" or during the search) comes only after the outer command has read all it needs.
+Tokens line_tokens;
 
 void split(const char* line, Tokens& tokens) {
     std::strcpy(tokens.text, line);
     tokens.count = 0;
-    for (char* word = std::strtok(tokens.text, " \t"); word != nullptr && tokens.count < MAX_TOKENS;
-         word = std::strtok(nullptr, " \t"))
+    tokens.overflow = false;
+    for (char* word = std::strtok(tokens.text, " \t"); word != nullptr;
+         word = std::strtok(nullptr, " \t")) {
+        if (tokens.count == MAX_TOKENS) {
+            tokens.overflow = true;
+            return;
+        }
         tokens.words[tokens.count++] = word;
+    }
 }
 
 bool is(const char* word, const char* text) {
     return std::strcmp(word, text) == 0;
+}
+
+// True when the first word of `line` is `word`.
+bool first_word_is(const char* line, const char* word) {
+    line += std::strspn(line, " \t");
+    const std::size_t length = std::strlen(word);
+    return std::strncmp(line, word, length) == 0 &&
+           (line[length] == 0 || line[length] == ' ' || line[length] == '\t');
+}
+
+// Commands that need the search to be over before they run.
+bool waits_for_search(const char* line) {
+    return first_word_is(line, "position") || first_word_is(line, "go") ||
+           first_word_is(line, "ucinewgame") || first_word_is(line, "setoption") ||
+           first_word_is(line, "uci");
+}
+
+// A line the reader could not hold may have set a position, so no position is known until
+// the next one arrives; the interface hears of it at once.
+void note_dropped_line() {
+    if (!command_reader.take_dropped_line())
+        return;
+    send("info string Error (line too long): a line of more than %d characters was ignored\n",
+         LONG_LINE_SIZE - 2);
+    position_refused = true;
+}
+
+// The next line of the session, with a dropped line before it noted; false at the end of input.
+bool read_session_line(char* line) {
+    const bool got = command_reader.read_line(BLOCKING, line) > 0;
+    note_dropped_line();
+    return got;
 }
 
 void send_identity() {
@@ -76,13 +128,26 @@ void start_position() {
 // through the game record, so the book and the repetition test see the whole game. Anything
 // wrong leaves the previous game as it was.
 void set_position(const char* line, const Tokens& tokens) {
+    if (tokens.overflow) {
+        // The game cannot be set up whole; an older position must not be searched instead.
+        send("info string Error (too many moves): more than %d plies\n", MAX_RECORDED_PLIES);
+        position_refused = true;
+        return;
+    }
     int next = 2;
-    char fen[LINE_SIZE] = "";
+    char fen[FEN_SIZE] = "";
     if (tokens.count >= 2 && is(tokens.words[1], "fen")) {
+        std::size_t used = 0;
         while (next < tokens.count && !is(tokens.words[next], "moves")) {
-            if (fen[0] != 0)
-                std::strcat(fen, " ");
-            std::strcat(fen, tokens.words[next++]);
+            const std::size_t size = std::strlen(tokens.words[next]);
+            if (used + size + 2 > sizeof fen) {
+                fen[0] = 0;
+                break;
+            }
+            if (used > 0)
+                fen[used++] = ' ';
+            std::memcpy(fen + used, tokens.words[next++], size + 1);
+            used += size;
         }
         if (fen[0] == 0) {
             send("info string Error (bad arguments): %s\n", line);
@@ -92,9 +157,13 @@ void set_position(const char* line, const Tokens& tokens) {
         send("info string Error (bad arguments): %s\n", line);
         return;
     }
-    if ((next < tokens.count && !is(tokens.words[next], "moves")) ||
-        tokens.count - next - 1 > MAX_RECORDED_PLIES) {
+    if (next < tokens.count && !is(tokens.words[next], "moves")) {
         send("info string Error (bad arguments): %s\n", line);
+        return;
+    }
+    if (tokens.count - next - 1 > MAX_RECORDED_PLIES) {
+        send("info string Error (too many moves): more than %d plies\n", MAX_RECORDED_PLIES);
+        position_refused = true;
         return;
     }
     save_game_history();
@@ -199,20 +268,14 @@ void handle_line(const char* line);
 // After an endless search has ended by itself, "bestmove" waits for "stop" (or for a command
 // that stops the search implicitly).
 void wait_for_stop() {
-    char line[LINE_SIZE];
+    char* line = waiting_line;
     while (!stop_received) {
         // At the end of input the move is still given; the session's loop then ends.
-        if (command_reader.read_line(BLOCKING, line) < 0)
+        if (!read_session_line(line))
             return;
-        Tokens tokens;
-        split(line, tokens);
-        if (tokens.count == 0)
-            continue;
-        if (is(tokens.words[0], "stop"))
+        if (first_word_is(line, "stop"))
             return;
-        if (is(tokens.words[0], "position") || is(tokens.words[0], "go") ||
-            is(tokens.words[0], "ucinewgame") || is(tokens.words[0], "setoption") ||
-            is(tokens.words[0], "uci")) {
+        if (waits_for_search(line)) {
             defer_line(line);
             return;
         }
@@ -249,6 +312,8 @@ void go(const char* line, const Tokens& tokens) {
     ply = 0;
     stop_received = false;
     search_start_time = clock_seconds();
+    if (position_refused)
+        send("info string Error (no position to search): %s\n", line);
     const Move best = position_refused ? NO_MOVE : think();
     fixed_move_seconds = 0;
     search_depth_limit = 0;
@@ -263,7 +328,7 @@ void go(const char* line, const Tokens& tokens) {
 }
 
 void handle_line(const char* line) {
-    Tokens tokens;
+    Tokens& tokens = line_tokens;
     split(line, tokens);
     if (tokens.count == 0)
         return;
@@ -292,35 +357,31 @@ void handle_line(const char* line) {
 void run_uci() {
     uci_mode = true;
     millisecond_clock = true;
+    command_reader.set_storage(reader_storage, LONG_LINE_SIZE);
     new_game();
     send_identity();
-    char line[LINE_SIZE];
+    char* line = session_line;
     for (;;) {
         if (take_deferred_command(line)) {
             handle_line(line);
             continue;
         }
-        if (command_reader.read_line(BLOCKING, line) < 0)
+        if (!read_session_line(line))
             std::exit(0);
         handle_line(line);
     }
 }
 
 void run_uci_line_during_search(const char* line) {
-    Tokens tokens;
-    split(line, tokens);
-    if (tokens.count == 0)
-        return;
-    const char* command = tokens.words[0];
-    if (is(command, "stop")) {
+    note_dropped_line();
+    if (first_word_is(line, "stop")) {
         stop_received = true;
         time_up = true;
-    } else if (is(command, "isready")) {
+    } else if (first_word_is(line, "isready")) {
         send("readyok\n");
-    } else if (is(command, "quit")) {
+    } else if (first_word_is(line, "quit")) {
         std::exit(0);
-    } else if (is(command, "position") || is(command, "go") || is(command, "ucinewgame") ||
-               is(command, "setoption") || is(command, "uci")) {
+    } else if (waits_for_search(line)) {
         // These need the search to be over: it stops, answers "bestmove", then they run.
         defer_line(line);
         time_up = true;

@@ -17,7 +17,7 @@ namespace tarvik {
 LineReader command_reader;
 
 LineReader::LineReader() : source(stdin) {
-    buffer[0] = 0;
+    own_buffer[0] = 0;
 }
 
 LineReader::~LineReader() {
@@ -29,6 +29,18 @@ void LineReader::set_source(std::FILE* file) {
     if (source != stdin)
         std::fclose(source);
     source = file;
+}
+
+void LineReader::set_storage(char* storage, int size) {
+    std::memcpy(storage, buffer, static_cast<std::size_t>(length) + 1);
+    buffer = storage;
+    capacity = size;
+}
+
+bool LineReader::take_dropped_line() {
+    const bool was = dropped;
+    dropped = false;
+    return was;
 }
 
 bool LineReader::has_line() const {
@@ -58,13 +70,17 @@ void LineReader::append(const char* bytes, int count) {
 
 bool LineReader::fill() {
     // A buffer full of one unfinished line: that line is too long and is dropped whole.
-    if (length >= LINE_SIZE - 1 - held_cr) {
+    if (length >= capacity - 1 - held_cr) {
         length = 0;
         held_cr = false;
         discarding = true;
+        dropped = true;
     }
+    // Raw reads stay small whatever the capacity.
     char bytes[LINE_SIZE];
-    const int space = LINE_SIZE - 1 - length - held_cr;
+    int space = capacity - 1 - length - held_cr;
+    if (space > LINE_SIZE - 1)
+        space = LINE_SIZE - 1;
     ssize_t got;
     do {
         got = ::read(fileno(source), bytes, static_cast<std::size_t>(space));

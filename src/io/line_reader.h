@@ -6,6 +6,9 @@
 namespace tarvik {
 
 constexpr int LINE_SIZE = 512; // line and buffer capacity, terminator included
+// The capacity a UCI session reads with: 256 KiB, so a line may hold 262,142 characters besides
+// its line feed; a move list of the longest recorded game with a FEN takes about 12 KB.
+constexpr int LONG_LINE_SIZE = 256 * 1024;
 
 enum ReadMode { POLLING = 0, BLOCKING = 1 };
 
@@ -18,7 +21,12 @@ class LineReader {
 
     // Reads from `file` from now on, closing the current source unless it is standard input.
     void set_source(std::FILE* file);
-    // Delivers the next line, without its line feed, into `line` (LINE_SIZE characters).
+    // Buffers lines in `storage` (`size` bytes, owned by the caller for the reader's life) from
+    // now on, so that lines of up to `size` - 2 characters are read; what is buffered moves there.
+    void set_storage(char* storage, int size);
+    // Delivers the next line, without its line feed, into `line`, which has the capacity of the
+    // buffer: LINE_SIZE, or the size given to set_storage. A line that does not fit with its line
+    // feed and the terminator is dropped whole.
     // 1: a line; 0: polling and no whole line yet, or a file source ended (reading then goes on
     // from standard input); -1: blocking and standard input ended.
     int read_line(ReadMode mode, char* line);
@@ -26,6 +34,8 @@ class LineReader {
     int input_available();
     // True once standard input has reported its end.
     bool input_ended() const { return ended; }
+    // True when a line too long for the buffer was dropped since the last call.
+    bool take_dropped_line();
 
   private:
     // One raw read appended to the buffer; false at the end of the source.
@@ -37,11 +47,14 @@ class LineReader {
     void cut_line(char* line);
 
     std::FILE* source;
-    char buffer[LINE_SIZE];
+    char own_buffer[LINE_SIZE];
+    char* buffer = own_buffer; // own_buffer, or the storage given to set_storage
+    int capacity = LINE_SIZE;
     int length = 0;
     bool held_cr = false;    // a carriage return ended the last read; its fate waits on the next
     bool discarding = false; // inside a line too long for the buffer
     bool ended = false;
+    bool dropped = false; // a line was dropped since take_dropped_line last asked
 };
 
 extern LineReader command_reader; // the program's only reader

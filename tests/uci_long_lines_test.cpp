@@ -1,0 +1,155 @@
+// UCI sessions read the long "position ... moves ..." lines of long games, and a line beyond the
+// reader's capacity is refused without a move from an older position.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "board/attacks.h"
+#include "board/make_unmake.h"
+#include "board_state.h"
+#include "engine/history.h"
+#include "engine_process.h"
+#include "io/line_reader.h"
+
+using namespace tarvik_test;
+
+namespace {
+
+constexpr int LONG_GAME_PLIES = 1500;
+
+// The legal moves of side_to_move.
+std::vector<Move> legal_moves() {
+    MoveList list = generated();
+    std::vector<Move> legal;
+    for (int i = 0; i < list.count; ++i) {
+        make_move(list.moves[i]);
+        if (move_is_legal(list.moves[i]))
+            legal.push_back(list.moves[i]);
+        unmake_move(list.moves[i]);
+    }
+    return legal;
+}
+
+// Sets the game up anew: the initial position and `moves` played.
+void replay(const std::vector<std::string>& moves) {
+    set_initial_position(false);
+    for (const std::string& text : moves)
+        play(text.c_str());
+}
+
+// A random game from the initial position that never runs out of legal moves: a move after
+// which the opponent could not move is not chosen. Leaves the final position on the board.
+std::vector<std::string> random_game(int plies, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::string> moves;
+    set_initial_position(false);
+    while (static_cast<int>(moves.size()) < plies) {
+        std::vector<Move> legal = legal_moves();
+        std::shuffle(legal.begin(), legal.end(), random);
+        bool played = false;
+        for (const Move& move : legal) {
+            moves.push_back(text_of(move));
+            play(moves.back().c_str());
+            if (!legal_moves().empty()) {
+                played = true;
+                break;
+            }
+            moves.pop_back();
+            replay(moves);
+        }
+        EXPECT_TRUE(played) << "no move keeps the game going after " << moves.size();
+        if (!played)
+            break;
+    }
+    return moves;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words)
+        text += " " + word;
+    return text;
+}
+
+// The moves of the "bestmove" lines of an engine run, in order.
+std::vector<std::string> best_moves(const std::string& output) {
+    std::vector<std::string> moves;
+    for (const std::string& line : lines_of(output))
+        if (line.rfind("bestmove ", 0) == 0)
+            moves.push_back(line.substr(9));
+    return moves;
+}
+
+std::vector<std::string> info_strings(const std::string& output) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines_of(output))
+        if (line.rfind("info string ", 0) == 0)
+            found.push_back(line);
+    return found;
+}
+
+const std::string NO_BOOK = "info string Error opening book file, tarvik.opn";
+
+} // namespace
+
+// A 1,500-ply game sent whole, as a GUI does before every move: the answer is a legal move of
+// its final position.
+TEST(UciLongLines, LongGameIsReadWhole) {
+    const std::vector<std::string> game = random_game(LONG_GAME_PLIES, 20261225);
+    ASSERT_EQ(game.size(), static_cast<std::size_t>(LONG_GAME_PLIES));
+    std::vector<std::string> legal;
+    for (const Move& move : legal_moves())
+        legal.push_back(text_of(move));
+
+    const std::string line = "position startpos moves" + joined(game);
+    ASSERT_GT(line.size(), static_cast<std::size_t>(LINE_SIZE));
+    const auto run = run_engine("uci\n" + line + "\ngo depth 1\n");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(info_strings(run.output), std::vector<std::string>{NO_BOOK});
+    const std::vector<std::string> answers = best_moves(run.output);
+    ASSERT_EQ(answers.size(), 1u) << run.output;
+    EXPECT_NE(std::find(legal.begin(), legal.end(), answers[0]), legal.end())
+        << answers[0] << " is not legal after the game";
+}
+
+// The longest line that fits is read; one character more is refused, and the "go" after it
+// gives no move from the position set before. The next good position is searched again.
+TEST(UciLongLines, LineBeyondTheCapacityIsRefused) {
+    const std::string start = "position startpos moves e2e4";
+    const int longest = LONG_LINE_SIZE - 2; // the line feed needs the last place
+    const std::string fits = start + std::string(longest - start.size(), ' ');
+    const std::string too_long = start + std::string(longest + 1 - start.size(), ' ');
+    const std::string input = "uci\n" + fits + "\ngo depth 1\n" + "position startpos\n" + too_long +
+                              "\ngo depth 1\nisready\n" +
+                              "position startpos moves d2d4\ngo depth 1\n";
+    const auto run = run_engine(input);
+    EXPECT_EQ(run.exit_status, 0);
+    const std::vector<std::string> expected_errors = {
+        NO_BOOK,
+        "info string Error (line too long): a line of more than 262142 characters was ignored",
+        "info string Error (no position to search): go depth 1"};
+    EXPECT_EQ(info_strings(run.output), expected_errors);
+    const std::vector<std::string> answers = best_moves(run.output);
+    ASSERT_EQ(answers.size(), 3u) << run.output;
+    // Black answers e2e4 and d2d4: a move from the seventh rank or a knight's.
+    for (int i : {0, 2})
+        EXPECT_TRUE(answers[i][1] == '7' || answers[i][0] == 'b' || answers[i][0] == 'g')
+            << answers[i];
+    EXPECT_EQ(answers[1], "0000");
+}
+
+// More plies than the game record keeps cannot be set up: refused, no older position searched.
+TEST(UciLongLines, TooManyPliesAreRefused) {
+    std::string shuffle;
+    for (int i = 0; i * 4 <= tarvik::MAX_RECORDED_PLIES; ++i)
+        shuffle += " g1f3 g8f6 f3g1 f6g8";
+    const auto run = run_engine("uci\nposition startpos moves" + shuffle + "\ngo depth 1\nquit\n");
+    const std::vector<std::string> expected_errors = {
+        NO_BOOK, "info string Error (too many moves): more than 2048 plies",
+        "info string Error (no position to search): go depth 1"};
+    EXPECT_EQ(info_strings(run.output), expected_errors);
+    EXPECT_EQ(best_moves(run.output), std::vector<std::string>{"0000"});
+}
