@@ -187,14 +187,28 @@ void set_position(const char* line, const Tokens& tokens) {
     }
 }
 
+// A non-negative decimal number and nothing else.
+bool read_count(const char* text, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == 0 && value >= 0;
+}
+
 void set_option(const char* line, const Tokens& tokens) {
+    const bool shaped =
+        tokens.count == 5 && is(tokens.words[1], "name") && is(tokens.words[3], "value");
+    const char* name = shaped ? tokens.words[2] : "";
+    const char* value = shaped ? tokens.words[4] : "";
     // The one option: "setoption name OwnBook value true|false".
-    if (tokens.count == 5 && is(tokens.words[1], "name") && is(tokens.words[2], "OwnBook") &&
-        is(tokens.words[3], "value") &&
-        (is(tokens.words[4], "true") || is(tokens.words[4], "false"))) {
-        own_book = is(tokens.words[4], "true");
+    if (is(name, "OwnBook") && (is(value, "true") || is(value, "false"))) {
+        own_book = is(value, "true");
         return;
     }
+    // GUIs set Hash and Threads whether or not they are offered; the search has one thread and
+    // no table to size, so a well-formed value is taken without a word.
+    long count = 0;
+    if ((is(name, "Hash") || is(name, "Threads")) && read_count(value, count))
+        return;
     send("info string Error (bad arguments): %s\n", line);
 }
 
@@ -207,12 +221,6 @@ struct GoRequest {
     long depth = -1;
     bool infinite = false;
 };
-
-bool read_count(const char* text, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end != text && *end == 0 && value >= 0;
-}
 
 bool read_go(const Tokens& tokens, GoRequest& go) {
     for (int i = 1; i < tokens.count; ++i) {

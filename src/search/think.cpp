@@ -45,8 +45,10 @@ Move think() {
 
     if (book_enabled && game_move_count < BOOK_PLIES) {
         Move book_move = choose_book_move();
-        if (book_move.from != 0)
+        if (book_move.from != 0) {
+            report_book_move(book_move);
             return book_move;
+        }
     }
 
     nodes = 0;
@@ -64,6 +66,11 @@ Move think() {
     iteration_depth = 1;
 
     Move best = NO_MOVE;
+    // The adopted iteration's depth, score and line, for a last report after an unfinished one.
+    int adopted_depth = 0;
+    int adopted_score = -INFINITE_SCORE;
+    Move adopted_pv[MAX_PLY];
+    int adopted_length = 0;
     while (iteration_depth <= max_depth) {
         const double elapsed = seconds_since(start);
         if (elapsed > two_thirds && iteration_depth > SHALLOW_DEPTH)
@@ -77,7 +84,13 @@ Move think() {
             return NO_MOVE;
         if (!iteration_incomplete || iteration_depth == 1) {
             best = move;
+            adopted_depth = iteration_depth;
+            adopted_score = root_score;
+            adopted_length = pv_length[1] - 1;
+            std::memcpy(adopted_pv, &pv_table[1][1], sizeof(Move) * adopted_length);
             report_iteration(seconds_since(start));
+        } else if (time_up) {
+            report_unfinished_iteration(adopted_depth, adopted_score, adopted_pv, adopted_length);
         }
         std::memcpy(board, board_copy, sizeof board);
         for (int& score : killer_score)

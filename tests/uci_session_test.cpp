@@ -1,5 +1,6 @@
-// UCI sessions read the long "position ... moves ..." lines of long games, and a line beyond the
-// reader's capacity is refused without a move from an older position.
+// UCI sessions through the real binary: the long "position ... moves ..." lines of long games
+// (and a line beyond the reader's capacity, refused without a move from an older position), the
+// info line before every bestmove, and the time taken from the GUI's clocks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,9 +11,17 @@
 #include "board/attacks.h"
 #include "board/make_unmake.h"
 #include "board_state.h"
+#include "engine/clock.h"
+#include "engine/game.h"
 #include "engine/history.h"
+#include "engine/time_source.h"
+#include "engine/uci.h"
 #include "engine_process.h"
 #include "io/line_reader.h"
+#include "search/alpha_beta.h"
+#include "search/root.h"
+#include "search/think.h"
+#include "stdin_pipe.h"
 
 using namespace tarvik_test;
 
@@ -152,4 +161,60 @@ TEST(UciLongLines, TooManyPliesAreRefused) {
         "info string Error (no position to search): go depth 1"};
     EXPECT_EQ(info_strings(run.output), expected_errors);
     EXPECT_EQ(best_moves(run.output), std::vector<std::string>{"0000"});
+}
+
+namespace {
+
+// The number after `key` in an info line, or -1.
+long info_field(const std::string& line, const std::string& key) {
+    const std::size_t at = line.find(" " + key + " ");
+    return at == std::string::npos ? -1 : std::stol(line.substr(at + key.size() + 2));
+}
+
+} // namespace
+
+// A book move is announced, with an honest evaluation, before its bestmove.
+TEST(UciReports, BookMoveHasInfoLines) {
+    EngineOptions options;
+    options.files = {{"tarvik.opn", "e2e4e7e5\n"}};
+    options.writes = {"uci\nposition startpos moves e2e4\ngo wtime 60000 btime 60000\n"};
+    const auto run = run_engine(options);
+    std::vector<std::string> lines = lines_of(run.output);
+    ASSERT_GE(lines.size(), 3u) << run.output;
+    lines.erase(lines.begin(), lines.end() - 3);
+    EXPECT_EQ(lines[0], "info string book move");
+    EXPECT_EQ(lines[1].rfind("info depth 1 score cp ", 0), 0u) << lines[1];
+    EXPECT_EQ(info_field(lines[1], "nodes"), 1);
+    EXPECT_NE(lines[1].find(" pv e7e5"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2], "bestmove e7e5");
+}
+
+// A "stop" read by the search's first look at the input ends an iteration before any of its
+// root moves is done: the move of the iteration before is kept, and one last info line reports it
+// with the nodes of the whole search.
+TEST(UciReports, StoppedIterationEndsWithAnInfoLine) {
+    reset_engine_state();
+    uci_mode = true;
+    millisecond_clock = true;
+    fixed_move_seconds = 1000;
+    StdinPipe input;
+    input.write("stop\n");
+    nodes = 0;
+    search_start_time = clock_seconds();
+    testing::internal::CaptureStdout();
+    const Move best = think();
+    const std::vector<std::string> lines = lines_of(testing::internal::GetCapturedStdout());
+    uci_mode = false;
+    millisecond_clock = false;
+    fixed_move_seconds = 0;
+    // In the initial position the first look at the input comes during the first root move of
+    // iteration 4; a change to the search may move it, and then another position is needed.
+    ASSERT_TRUE(iteration_incomplete && iteration_depth > 1) << "stopped at " << iteration_depth;
+    ASSERT_GE(lines.size(), 2u);
+    const std::string& last = lines.back();
+    EXPECT_EQ(last.rfind("info depth " + std::to_string(iteration_depth - 1) + " score ", 0), 0u)
+        << last;
+    EXPECT_EQ(info_field(last, "nodes"), nodes) << last;
+    EXPECT_GT(nodes, info_field(lines[lines.size() - 2], "nodes"));
+    EXPECT_NE(last.find(" pv " + text_of(best)), std::string::npos) << last;
 }
