@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -238,6 +239,7 @@ TEST_F(SearchTest, QuiescenceBounds) {
     ASSERT_TRUE(set_position_from_fen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"));
     reset_search_tables();
     init_piece_square_tables();
+    poll_countdown = 1000000;
     ply = 2;
     const int stand_pat = evaluate();
     EXPECT_EQ(quiesce(-100000, 100000, 90), stand_pat);
@@ -332,7 +334,6 @@ TEST_F(SearchTest, ThinkingOutputFromDepthFourOn) {
             ++thinking_lines;
             std::snprintf(again, sizeof again, "%d %d %d %ld ", depth, score, time, node_count);
             EXPECT_EQ(line.substr(0, static_cast<std::size_t>(rest)), again);
-            EXPECT_EQ(time % 100, 0) << "centiseconds of whole seconds: " << line;
             const std::string pv = line.substr(static_cast<std::size_t>(rest));
             EXPECT_TRUE(!pv.empty() && is_variation(pv)) << line;
             EXPECT_GE(depth, 4) << line;
@@ -407,27 +408,25 @@ TEST_F(SearchTest, PositionCommandsDuringTheSearchRunOnTheRootPosition) {
     }
 }
 
-// The search polls its input at its 1000th alpha-beta call, so a "?" waiting from the start
-// always lands at the same node.
+// The search polls its input at its 1000th call of alpha_beta and quiesce, so a "?" waiting
+// from the start always lands at the same node.
 TEST_F(SearchTest, QuestionMarkEndsTheSearchWithTheBestMoveSoFar) {
     struct Case {
-        const char* fen; // nullptr: the new game after e2e4
+        const char* fen;
         int cut_iteration;
         bool root_move_done;
         const char* best;
         const char* last_line_start;
     } cases[] = {
-        // Not one root move of iteration 4 finished: iteration 3's move, and no output.
-        {nullptr, 4, false, "g8f6", nullptr},
+        // Not one root move of iteration 2 finished: iteration 1's move, and no output.
+        {"r1bq1rk1/ppp1bppp/2n2n2/3pp3/2PP4/2N1PN2/PP2BPPP/R1BQK2R w KQ - 0 7", 2, false, "d4e5",
+         nullptr},
         // Iteration 5 had finished a root move: it is taken and summed up.
         {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", 5, true, "e2e3", "depth: 5, score: 107, "},
     };
     for (const Case& c : cases) {
         set_initial_position(false);
-        if (c.fen == nullptr)
-            play("e2e4");
-        else
-            ASSERT_TRUE(set_position_from_fen(c.fen));
+        ASSERT_TRUE(set_position_from_fen(c.fen));
         const tarvik_test::BoardState root = tarvik_test::capture_state();
         post_thinking = true;
         input.write("?\n");
@@ -466,7 +465,7 @@ std::vector<std::string> after_greeting(const std::string& output) {
     return rest;
 }
 
-// Times are whole seconds and may cross a second boundary: write them as T.
+// Times depend on the machine: write them as T.
 std::string without_times(const std::string& line) {
     const std::string summary_time = "time taken: ";
     const std::size_t at = line.find(summary_time);
@@ -564,6 +563,43 @@ TEST(SearchBinary, RepetitionAfterTheLongestGames) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "move g1f3");
     EXPECT_EQ(lines.front().rfind("4 0 T ", 0), 0u) << lines.front();
+}
+
+// Queens on both second ranks make the capture search explode: a search there still hears its
+// input and its clock at once. The bound is generous; without the poll in the capture search
+// each of these takes about half a minute.
+TEST(SearchBinary, QueenFilledPositionAnswersAtOnce) {
+    const std::string fen = "rnbqkbnr/qqqqqqqq/8/8/8/8/QQQQQQQQ/RNBQKBNR w - - 0 1";
+    const std::string xboard = "xboard\nprotover 2\nnew\nforce\nsetboard " + fen + "\n";
+    const std::string uci = "uci\nposition fen " + fen + "\n";
+    struct Case {
+        const char* name;
+        std::string start;   // starts the search
+        std::string command; // sent once the search runs; the input ends after it
+        double seconds;      // the search's own time
+        const char* reply;
+    } cases[] = {
+        {"?", xboard + "st 30\ngo\n", "?\n", 0, "move "},
+        {"st 1", xboard + "st 1\ngo\n", "", 1, "move "},
+        {"stop", uci + "go infinite\n", "stop\n", 0, "bestmove "},
+        {"isready", uci + "go infinite\n", "isready\n", 0, "readyok"},
+        {"movetime", uci + "go movetime 100\n", "", 0.1, "bestmove "},
+    };
+    constexpr double BOUND_SECONDS = 1;
+    constexpr int PAUSE_MS = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineOptions options;
+        options.writes = {c.start, "", c.command};
+        options.pause_ms = PAUSE_MS;
+        const auto began = std::chrono::steady_clock::now();
+        const auto run = run_engine(options);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_NE(run.output.find(c.reply), std::string::npos) << run.output;
+        const double after_command = took.count() - 2 * PAUSE_MS / 1000.0;
+        EXPECT_LT(after_command, c.seconds + BOUND_SECONDS);
+    }
 }
 
 // Input for a 30-second search after e2e4 that receives `line` while it runs, then `after`. The

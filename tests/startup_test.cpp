@@ -187,15 +187,16 @@ TEST(Startup, CommandsThatStopTheSearch) {
     }
 }
 
-// With "level 0 0 5" the engine starts on an empty clock: one second a move and at most depth
-// 4 until the increments have brought its clock above 10 seconds. Each quick search costs no
-// whole second and adds 5, so the third search is the first to reach depth 5.
+// With "level 0 0:02 5" the engine starts on a two-second clock: one second a move by the rule
+// (held to a third of the clock less the margin) and at most depth 4 while the rule gives one
+// second. Each quick search costs next to nothing and adds 5; at 12 seconds the rule adds the
+// increment, so the third search is the first to reach depth 5.
 TEST(Startup, ClockIsChargedWithTheIncrement) {
     EngineOptions options;
     // Kings and a pawn keep every search short; the empty writes only wait, so that each "go"
     // comes after the search before it has ended.
     const std::vector<std::string> gap(20, "");
-    options.writes = {"level 0 0 5\nsd 5\nedit\n#\nKe1\nPe2\nc\nKe8\n.\ngo\n"};
+    options.writes = {"level 0 0:02 5\nsd 5\nedit\n#\nKe1\nPe2\nc\nKe8\n.\ngo\n"};
     for (int search = 2; search <= 3; ++search) {
         options.writes.insert(options.writes.end(), gap.begin(), gap.end());
         options.writes.push_back("go\n");

@@ -23,20 +23,14 @@ constexpr double NEW_GAME_CLOCK_SECONDS = 300.0;
 constexpr double BANK_SPEND_FRACTION = 0.6666666666666666;
 constexpr double SAFETY_SECONDS = 1.0;     // kept back from every conventional allotment
 constexpr double LAST_MINUTE_SECONDS = 60; // at or below it every move gets one second
+// No search plans on more than this share of the clock, less what the GUI and the pipes take.
+constexpr double CLOCK_SHARE = 1.0 / 3;
+constexpr double GUI_MARGIN_SECONDS = 0.1;
+// A conventional control whose rule gives nothing still spends this share of its time per move.
+constexpr double FLOOR_SHARE_OF_MOVE = 0.5;
 
-} // namespace
-
-void reset_clocks() {
-    moves_per_control = 0;
-    engine_clock = NEW_GAME_CLOCK_SECONDS;
-    opponent_clock = NEW_GAME_CLOCK_SECONDS;
-    increment = 0.0;
-    time_bank = 0.0;
-}
-
-double allocate_time() {
-    if (fixed_move_seconds > 0)
-        return fixed_move_seconds;
+// The allocation rule for the clocks and the control.
+double formula_allotment() {
     if (moves_per_control != 0) {
         double allotment =
             base_minutes / static_cast<double>(moves_per_control) * 60 - SAFETY_SECONDS;
@@ -62,6 +56,33 @@ double allocate_time() {
     if (rest > 1.0 && increment != 0.0)
         allotment += increment;
     return allotment;
+}
+
+} // namespace
+
+void reset_clocks() {
+    moves_per_control = 0;
+    engine_clock = NEW_GAME_CLOCK_SECONDS;
+    opponent_clock = NEW_GAME_CLOCK_SECONDS;
+    increment = 0.0;
+    time_bank = 0.0;
+}
+
+Allotment allocate_time() {
+    if (fixed_move_seconds > 0)
+        return {fixed_move_seconds, fixed_move_seconds, fixed_move_seconds};
+    Allotment a;
+    a.formula_seconds = formula_allotment();
+    a.seconds = a.formula_seconds;
+    if (moves_per_control > 0 && a.seconds <= 0)
+        a.seconds =
+            base_minutes / static_cast<double>(moves_per_control) * 60 * FLOOR_SHARE_OF_MOVE;
+    a.hard_limit_seconds = engine_clock * CLOCK_SHARE - GUI_MARGIN_SECONDS;
+    if (a.hard_limit_seconds < 0)
+        a.hard_limit_seconds = 0;
+    if (a.seconds > a.hard_limit_seconds)
+        a.seconds = a.hard_limit_seconds;
+    return a;
 }
 
 void set_level(const char* arguments) {

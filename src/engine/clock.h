@@ -14,12 +14,21 @@ extern double move_time_left;     // seconds the current iteration may still tak
 extern double fixed_move_seconds; // "st": seconds for every move, 0 when not set
 extern int search_depth_limit;    // "sd": deepest iteration, 0 when not set
 
+// What one search may spend, in seconds from its start.
+struct Allotment {
+    double formula_seconds;    // the allocation rule's result; the depth rules read it
+    double seconds;            // what the search plans with: the rule's, within the floor and cap
+    double hard_limit_seconds; // no iteration, however shallow, runs past it
+};
+
 // --- Operations ---
 // Clock state of a new game: 300 s each, no control, no increment, empty bank; base_minutes
 // and the "sd"/"st" limits stay.
 void reset_clocks();
-// Seconds the next search may take; under a conventional control it may spend from time_bank.
-double allocate_time();
+// The time the next search may take; under a conventional control it may spend from time_bank.
+// Never more than a safe share of engine_clock, and under a conventional control whose rule
+// gives nothing, half the control's time per move.
+Allotment allocate_time();
 // "level MOVES BASE INC" arguments: reads what it can (BASE as minutes or minutes:seconds) into
 // the control and sets both clocks from the base.
 void set_level(const char* arguments);

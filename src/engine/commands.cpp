@@ -421,8 +421,9 @@ void run_pending_command() {
         return;
     char* line = polled_line;
     if (command_reader.read_line(POLLING, line) <= 0) {
-        // Without input nothing could end an analysis or a UCI search any more.
-        if (command_reader.input_ended() && (analysis_mode || uci_mode))
+        // Without input nothing could end an analysis or an endless UCI search any more; a
+        // search with a limit runs to it and gives its move.
+        if (command_reader.input_ended() && (analysis_mode || endless_search))
             time_up = true;
         return;
     }

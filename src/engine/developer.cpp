@@ -14,6 +14,7 @@
 #include "engine/clock.h"
 #include "engine/commands.h"
 #include "engine/game.h"
+#include "engine/time_source.h"
 #include "eval/evaluate.h"
 #include "eval/tables.h"
 #include "io/send.h"
@@ -137,7 +138,7 @@ int run_bench(int depth) {
         post_thinking = false;
         nodes = 0;
         ply = 0;
-        search_start_time = std::time(nullptr);
+        search_start_time = clock_seconds();
         const auto start = std::chrono::steady_clock::now();
         think();
         const long long ms = milliseconds_since(start);

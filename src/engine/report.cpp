@@ -1,5 +1,4 @@
-// Thinking output. xboard times are whole seconds, so their centiseconds are always multiples
-// of 100; UCI times are milliseconds.
+// Thinking output: xboard times in centiseconds, UCI times in milliseconds.
 #include "engine/report.h"
 
 #include <cmath>

@@ -3,10 +3,8 @@
 
 namespace tarvik {
 
-extern bool millisecond_clock; // UCI sessions measure in monotonic milliseconds; set once
-
-// The time now, in seconds: whole calendar seconds for xboard (so every duration is a whole
-// number of seconds), monotonic milliseconds / 1000 when millisecond_clock is set.
+// The time now, in seconds with millisecond resolution, from a monotonic clock: durations are
+// differences of two readings and never jump with the calendar.
 double clock_seconds();
 
 } // namespace tarvik

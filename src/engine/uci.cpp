@@ -25,6 +25,7 @@
 namespace tarvik {
 
 bool uci_mode;
+bool endless_search;
 
 namespace {
 
@@ -264,7 +265,7 @@ double clock_allotment(const GoRequest& go) {
     base_minutes = own_seconds / 60.0;
     // The GUI's clock already holds whatever earlier moves saved.
     time_bank = 0;
-    double allotment = allocate_time();
+    double allotment = allocate_time().seconds;
     const double most = (own_seconds - RESERVE_SECONDS) * CLOCK_SHARE;
     if (allotment > most)
         allotment = most;
@@ -315,6 +316,7 @@ void go(const char* line, const Tokens& tokens) {
     search_depth_limit =
         request.depth < 0 ? 0 : static_cast<int>(std::min<long>(request.depth, MAX_SEARCH_DEPTH));
     book_enabled = own_book && !endless;
+    endless_search = endless && search_depth_limit == 0;
 
     nodes = 0;
     ply = 0;
@@ -323,6 +325,7 @@ void go(const char* line, const Tokens& tokens) {
     if (position_refused)
         send("info string Error (no position to search): %s\n", line);
     const Move best = position_refused ? NO_MOVE : think();
+    endless_search = false;
     fixed_move_seconds = 0;
     search_depth_limit = 0;
     book_enabled = true;
@@ -364,7 +367,6 @@ void handle_line(const char* line) {
 
 void run_uci() {
     uci_mode = true;
-    millisecond_clock = true;
     command_reader.set_storage(reader_storage, LONG_LINE_SIZE);
     new_game();
     send_identity();

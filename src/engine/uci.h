@@ -5,7 +5,8 @@ namespace tarvik {
 
 constexpr const char* UCI_AUTHOR = "the Tarvik developers";
 
-extern bool uci_mode; // the session speaks UCI; set once, by the first line
+extern bool uci_mode;       // the session speaks UCI; set once, by the first line
+extern bool endless_search; // the running "go" has neither a time nor a depth limit; set by go
 
 // Answers the opening "uci" and then runs the session's loop until "quit" or the end of input.
 [[noreturn]] void run_uci();

@@ -17,11 +17,12 @@ namespace tarvik {
 bool time_up;
 int poll_countdown;
 double iteration_start;
+double search_deadline;
 
 namespace {
 
-constexpr int POLL_INTERVAL = 1000;    // alpha_beta calls between two looks at the input
-constexpr long CLOCK_TEST_MASK = 1000; // the clock is read when nodes AND this is 0
+constexpr int POLL_INTERVAL = 1000;       // alpha_beta and quiesce calls between two polls
+constexpr int LAST_UNTIMED_ITERATION = 4; // deeper iterations stop when their own time is up
 constexpr int CHECK_EXTENSION_PLIES = 31;
 constexpr int LAST_PLY = MAX_PLY - 1; // the deepest row of the per-ply tables
 constexpr int FIFTY_MOVE_PLIES = 100;
@@ -32,15 +33,27 @@ int evaluate_at_last_ply() {
     return evaluate_line();
 }
 
+// Runs a waiting command, then stops the search when the clock says so: at the hard limit in
+// any iteration, at the iteration's own time from iteration 5 on. Looking changes nothing else,
+// so a search that no command and no clock stops visits the same tree however often it looks.
+void poll_input_and_clock() {
+    poll_countdown = POLL_INTERVAL;
+    if (command_reader.input_available())
+        run_pending_command();
+    const double now = clock_seconds();
+    if (now >= search_deadline)
+        time_up = true;
+    else if (iteration_depth > LAST_UNTIMED_ITERATION &&
+             !(move_time_left - (now - iteration_start) > 0))
+        time_up = true;
+}
+
 } // namespace
 
 int alpha_beta(int alpha, int beta, int depth) {
-    // Step 1: look at the input every POLL_INTERVAL calls.
-    if (--poll_countdown <= 0) {
-        poll_countdown = POLL_INTERVAL;
-        if (command_reader.input_available())
-            run_pending_command();
-    }
+    // Step 1: look at the input and the clock every POLL_INTERVAL calls.
+    if (--poll_countdown <= 0)
+        poll_input_and_clock();
     // Step 2: full-width node.
     captures_only = 0;
     // Step 3: a stopped search unwinds.
@@ -48,27 +61,21 @@ int alpha_beta(int alpha, int beta, int depth) {
         return 0;
     if (ply >= LAST_PLY)
         return evaluate_at_last_ply();
-    // Step 4: from iteration 5 on, watch the clock.
-    if (iteration_depth > 4 && (nodes & CLOCK_TEST_MASK) == 0 &&
-        !(move_time_left - (clock_seconds() - iteration_start) > 0)) {
-        time_up = true;
-        return 0;
-    }
-    // Step 5: extend when in check. Beyond the extension plies the check is not looked at, and
+    // Step 4: extend when in check. Beyond the extension plies the check is not looked at, and
     // the legality test below then assumes the worst.
     const bool may_be_in_check = ply >= CHECK_EXTENSION_PLIES || in_check();
     if (ply < CHECK_EXTENSION_PLIES && may_be_in_check)
         ++depth;
-    // Step 6: the horizon hands over to quiescence.
+    // Step 5: the horizon hands over to quiescence.
     if (depth == 0)
         return quiesce(alpha, beta, QUIESCENCE_DEPTH);
-    // Step 7: generate and order.
+    // Step 6: generate and order.
     pv_length[ply] = ply;
     MoveList list;
     generate_moves(list);
     MoveOrder order;
     order_moves(list, order);
-    // Step 8: search every legal move.
+    // Step 7: search every legal move.
     bool any_legal = false;
     for (int i = 0; i < list.count; ++i) {
         settle_move(list, order, i);
@@ -98,27 +105,32 @@ int alpha_beta(int alpha, int beta, int depth) {
             update_pv(move, ply);
         }
     }
-    // Step 9: mate or stalemate.
+    // Step 8: mate or stalemate.
     if (!any_legal)
         return in_check() ? ply - INFINITE_SCORE : 0;
-    // Step 10: the fifty-move rule.
+    // Step 9: the fifty-move rule.
     return halfmove_clock > FIFTY_MOVE_PLIES ? 0 : alpha;
 }
 
 int quiesce(int alpha, int beta, int qdepth) {
-    // Step 1: the backstop depth and the last table row end the line.
+    // Step 1: the poll of alpha_beta, counted with its calls; a stopped search unwinds.
+    if (--poll_countdown <= 0)
+        poll_input_and_clock();
+    if (abort_search || time_up)
+        return 0;
+    // Step 2: the backstop depth and the last table row end the line.
     if (qdepth == 0)
         return evaluate_line();
     if (ply >= LAST_PLY)
         return evaluate_at_last_ply();
-    // Step 2: stand pat.
+    // Step 3: stand pat.
     const int stand_pat = evaluate_line();
     if (stand_pat >= beta)
         return stand_pat;
-    // Step 3.
+    // Step 4.
     if (stand_pat > alpha)
         alpha = stand_pat;
-    // Step 4: captures and promotions only.
+    // Step 5: captures and promotions only.
     captures_only = 1;
     MoveList list;
     const SquareSet enemies = squares_of_side(line_sums, side_to_move ^ 1);
@@ -129,7 +141,7 @@ int quiesce(int alpha, int beta, int qdepth) {
     captures_only = 0;
     // With one move the full legality test is cheaper than finding out about check first.
     const bool may_be_in_check = list.count < 2 || in_check();
-    // Step 5: search them.
+    // Step 6: search them.
     for (int i = 0; i < list.count; ++i) {
         settle_move(list, order, i);
         Move& move = list.moves[i];
@@ -146,6 +158,8 @@ int quiesce(int alpha, int beta, int qdepth) {
         }
         --ply;
         unmake_move(move);
+        if (time_up)
+            return 0;
         if (legal && score > alpha) {
             record_killer(move, score, ply);
             if (score >= beta)
@@ -154,7 +168,7 @@ int quiesce(int alpha, int beta, int qdepth) {
             update_pv(move, ply);
         }
     }
-    // Step 6.
+    // Step 7.
     return alpha;
 }
 

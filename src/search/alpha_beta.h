@@ -7,13 +7,15 @@ constexpr int INFINITE_SCORE = 100000; // the full window is -INFINITE_SCORE .. 
 constexpr int QUIESCENCE_DEPTH = 90;   // backstop of the capture search
 
 extern bool time_up;           // stop flag: the clock ran out, or "?" arrived
-extern int poll_countdown;     // alpha_beta calls left before the next look at the input
+extern int poll_countdown;     // alpha_beta and quiesce calls left before the next poll
 extern double iteration_start; // clock_seconds() when the current iteration began
+extern double search_deadline; // clock_seconds() past which no iteration may run; set by think
 
 // Negamax search to `depth` plies with fail-hard cut-offs; scores mates by distance from the
-// root and the fifty-move rule as a draw. Polls the input and, from iteration 5 on, the clock.
+// root and the fifty-move rule as a draw. Polls the input and the clock.
 int alpha_beta(int alpha, int beta, int depth);
 // Plays out captures and promotions until the position is quiet, trusting the evaluation.
+// Polls the input and the clock as alpha_beta does.
 int quiesce(int alpha, int beta, int qdepth);
 
 } // namespace tarvik

@@ -29,9 +29,9 @@ double seconds_since(double start) {
     return clock_seconds() - start;
 }
 
-int deepest_iteration(double allotment) {
-    int depth =
-        engine_clock <= LOW_CLOCK_SECONDS && allotment == 1.0 ? LOW_CLOCK_DEPTH : MAX_SEARCH_DEPTH;
+int deepest_iteration(double formula_seconds) {
+    int depth = engine_clock <= LOW_CLOCK_SECONDS && formula_seconds == 1.0 ? LOW_CLOCK_DEPTH
+                                                                            : MAX_SEARCH_DEPTH;
     if (search_depth_limit > 0 && search_depth_limit < depth)
         depth = search_depth_limit;
     return depth;
@@ -53,10 +53,13 @@ Move think() {
 
     nodes = 0;
     const double start = clock_seconds();
-    const double allotment = allocate_time();
+    const Allotment time = allocate_time();
+    const double allotment = time.seconds;
     move_time_left = allotment;
+    search_deadline = start + time.hard_limit_seconds;
     const double two_thirds = allotment * DEEPENING_FRACTION;
-    const int max_depth = deepest_iteration(allotment);
+    // The depth rules follow the rule's own allotment, whatever the floor and the cap make of it.
+    const int max_depth = deepest_iteration(time.formula_seconds);
 
     Snapshot board_copy;
     std::memcpy(board_copy, board, sizeof board);
