@@ -15,6 +15,7 @@
 #include "engine/game.h"
 #include "engine/history.h"
 #include "engine/time_source.h"
+#include "engine/uci_time.h"
 #include "io/data_files.h"
 #include "io/line_reader.h"
 #include "io/send.h"
@@ -32,9 +33,7 @@ namespace {
 // Words of one line: room for "position fen" with a FEN of six fields and the longest move list
 // the game record keeps, and a few more so that a longer list is noticed.
 constexpr int MAX_TOKENS = MAX_RECORDED_PLIES + 16;
-constexpr int FEN_SIZE = LINE_SIZE;     // a FEN's text, terminator included
-constexpr double RESERVE_SECONDS = 0.3; // kept back for the GUI's and the pipes' delays
-constexpr double CLOCK_SHARE = 1.0 / 6; // no move plans on more of the clock beyond the reserve
+constexpr int FEN_SIZE = LINE_SIZE;              // a FEN's text, terminator included
 constexpr double MOVETIME_MARGIN_SECONDS = 0.02; // "movetime" answers a little before its time
 constexpr double SHORTEST_ALLOTMENT = 0.001;
 constexpr double ENDLESS_SECONDS = 1e9; // "infinite", "depth": only "stop" or the depth ends it
@@ -251,25 +250,11 @@ bool read_go(const Tokens& tokens, GoRequest& go) {
     return go.depth != 0;
 }
 
-// The seconds this move may take under the GUI's clocks: the xboard allotment rule applied to
-// them, the moves to go as the moves of the control, then held within a share of the clock so
-// that the engine keeps time in hand whatever the control.
+// The seconds this move may take under the GUI's clock for the side to move.
 double clock_allotment(const GoRequest& go) {
     const int own = side_to_move == WHITE ? WHITE : BLACK;
-    const double own_seconds = static_cast<double>(go.time[own]) / 1000.0;
-    const long other = go.time[own ^ 1];
-    engine_clock = own_seconds;
-    opponent_clock = other >= 0 ? static_cast<double>(other) / 1000.0 : own_seconds;
-    increment = static_cast<double>(go.increment[own]) / 1000.0;
-    moves_per_control = go.moves_to_go;
-    base_minutes = own_seconds / 60.0;
-    // The GUI's clock already holds whatever earlier moves saved.
-    time_bank = 0;
-    double allotment = allocate_time().seconds;
-    const double most = (own_seconds - RESERVE_SECONDS) * CLOCK_SHARE;
-    if (allotment > most)
-        allotment = most;
-    return allotment < SHORTEST_ALLOTMENT ? SHORTEST_ALLOTMENT : allotment;
+    return uci_move_seconds(static_cast<double>(go.time[own]) / 1000.0,
+                            static_cast<double>(go.increment[own]) / 1000.0, go.moves_to_go);
 }
 
 void handle_line(const char* line);
