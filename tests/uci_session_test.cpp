@@ -194,8 +194,8 @@ TEST(UciReports, BookMoveHasInfoLines) {
 // with the nodes of the whole search.
 TEST(UciReports, StoppedIterationEndsWithAnInfoLine) {
     reset_engine_state();
+    load_fen("r1bq1rk1/ppp1bppp/2n2n2/3pp3/2PP4/2N1PN2/PP2BPPP/R1BQK2R w KQ - 0 7");
     uci_mode = true;
-    millisecond_clock = true;
     fixed_move_seconds = 1000;
     StdinPipe input;
     input.write("stop\n");
@@ -205,10 +205,9 @@ TEST(UciReports, StoppedIterationEndsWithAnInfoLine) {
     const Move best = think();
     const std::vector<std::string> lines = lines_of(testing::internal::GetCapturedStdout());
     uci_mode = false;
-    millisecond_clock = false;
     fixed_move_seconds = 0;
-    // In the initial position the first look at the input comes during the first root move of
-    // iteration 4; a change to the search may move it, and then another position is needed.
+    // In this position the first look at the input comes during the first root move of
+    // iteration 2; a change to the search may move it, and then another position is needed.
     ASSERT_TRUE(iteration_incomplete && iteration_depth > 1) << "stopped at " << iteration_depth;
     ASSERT_GE(lines.size(), 2u);
     const std::string& last = lines.back();
