@@ -21,8 +21,11 @@
 #include "engine/commands.h"
 #include "engine/game.h"
 #include "engine/parse_move.h"
+#include "engine/report.h"
 #include "eval/tables.h"
+#include "io/time_source.h"
 #include "search/alpha_beta.h"
+#include "search/think.h"
 
 namespace tarvik_test {
 
@@ -48,10 +51,24 @@ inline void reset_engine_state() {
     post_thinking = true;
     whisper_thinking = false;
     analysis_mode = false;
-    book_enabled = true;
-    abort_search = false;
-    time_up = false;
+    clear_search_requests();
     init_piece_square_tables();
+}
+
+// The hooks of the engine's own xboard search: thinking output as posting asks, the input polled.
+inline constexpr SearchHooks GAME_HOOKS{poll_input, report_xboard_best, report_xboard_iteration,
+                                        clock_seconds};
+
+// One search of the current position to `depth` plies with an allotment no search reaches, as
+// the main loop starts it; the game's end it sees goes into game_result.
+inline SearchResult search_to_depth(int depth) {
+    constexpr double UNLIMITED_SECONDS = 1e9;
+    begin_search();
+    const SearchResult result =
+        think({UNLIMITED_SECONDS, UNLIMITED_SECONDS, deepest_iteration(UNLIMITED_SECONDS, depth)},
+              GAME_HOOKS);
+    record_game_result(result);
+    return result;
 }
 
 struct BoardState {

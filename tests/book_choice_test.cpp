@@ -16,8 +16,6 @@
 #include "engine/game.h"
 #include "engine/parse_move.h"
 #include "engine_process.h"
-#include "search/think.h"
-#include "stdin_pipe.h"
 
 using namespace tarvik;
 using tarvik_test::play;
@@ -123,7 +121,7 @@ TEST_F(BookChoiceTest, LinesThatOfferNothing) {
     EXPECT_EQ(text_of(choose_book_move()), "g7g6");
 }
 
-TEST_F(BookChoiceTest, TheSearchTakesABookMoveAsItIs) {
+TEST_F(BookChoiceTest, TheEngineTakesABookMoveAsItIs) {
     // Nineteen plies played; the book's one line, of twenty moves, fills its 80 characters.
     const std::string game = "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 "
                              "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1";
@@ -135,28 +133,18 @@ TEST_F(BookChoiceTest, TheSearchTakesABookMoveAsItIs) {
     set_book({line});
     play(game.c_str());
     ASSERT_EQ(game_move_count, 19);
-    nodes = 12345;
-    time_bank = 3.5;
-    post_thinking = true;
     testing::internal::CaptureStdout();
-    const Move move = think();
+    const Move move = book_move(true);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(text_of(move), "f6g8");
     EXPECT_EQ(draws, 1);
-    EXPECT_EQ(nodes, 12345) << "no search ran";
-    EXPECT_EQ(time_bank, 3.5);
-    time_bank = 0;
 }
 
 TEST_F(BookChoiceTest, SetUpPositionsNeverAskTheBook) {
     set_book({"e2e4e7e5"});
     ASSERT_TRUE(set_position_from_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
-    tarvik_test::StdinPipe input; // the search's polls find nothing waiting
-    search_depth_limit = 1;
-    fixed_move_seconds = 1e9;
     draws = 0;
-    const Move move = think();
-    EXPECT_NE(move.from, 0);
+    EXPECT_EQ(book_move(true).from, 0);
     EXPECT_EQ(draws, 0);
 }
 

@@ -32,10 +32,10 @@ struct State {
 };
 
 State current_state() {
-    State s{force_mode,   post_thinking, whisper_thinking,  xboard_mode,
-            abort_search, time_up,       engine_side,       side_to_move,
-            game_result,  engine_clock,  opponent_clock,    base_minutes,
-            increment,    time_bank,     moves_per_control, {}};
+    State s{force_mode,          post_thinking,    whisper_thinking,  xboard_mode,
+            abandon_requested(), stop_requested(), engine_side,       side_to_move,
+            game_result,         engine_clock,     opponent_clock,    base_minutes,
+            increment,           time_bank,        moves_per_control, {}};
     std::copy(std::begin(board), std::end(board), s.cells.begin());
     return s;
 }
@@ -45,8 +45,8 @@ void expect_same(const State& got, const State& want) {
     EXPECT_EQ(got.post, want.post) << "post_thinking";
     EXPECT_EQ(got.whisper, want.whisper) << "whisper_thinking";
     EXPECT_EQ(got.xboard, want.xboard) << "xboard_mode";
-    EXPECT_EQ(got.abort, want.abort) << "abort_search";
-    EXPECT_EQ(got.stop, want.stop) << "time_up";
+    EXPECT_EQ(got.abort, want.abort) << "abandon_requested";
+    EXPECT_EQ(got.stop, want.stop) << "stop_requested";
     EXPECT_EQ(got.engine_side, want.engine_side) << "engine_side";
     EXPECT_EQ(got.side, want.side) << "side_to_move";
     EXPECT_EQ(got.result, want.result) << "game_result";
@@ -72,8 +72,7 @@ void set_game_in_progress(int side_of_engine) {
     whisper_thinking = false;
     xboard_mode = false;
     protocol_version = 1;
-    abort_search = false;
-    time_up = false;
+    clear_search_requests();
     game_result = GameResult::DRAW;
     engine_clock = 111.0;
     opponent_clock = 222.0;

@@ -19,10 +19,10 @@
 #include "engine/commands.h"
 #include "engine/game.h"
 #include "engine/parse_move.h"
-#include "engine/time_source.h"
 #include "engine_process.h"
 #include "eval/evaluate.h"
 #include "eval/tables.h"
+#include "io/time_source.h"
 #include "search/alpha_beta.h"
 #include "search/ordering.h"
 #include "search/repetition.h"
@@ -39,8 +39,6 @@ using tarvik_test::text_of;
 
 namespace {
 
-constexpr double UNLIMITED_SECONDS = 1e9;
-
 class SearchTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -49,14 +47,7 @@ class SearchTest : public ::testing::Test {
     }
 
     // One search of the current position to `depth` plies, as the main loop starts it.
-    Move search(int depth) {
-        search_depth_limit = depth;
-        fixed_move_seconds = UNLIMITED_SECONDS;
-        nodes = 0;
-        ply = 0;
-        search_start_time = clock_seconds();
-        return think();
-    }
+    Move search(int depth) { return tarvik_test::search_to_depth(depth).move; }
     Move search(const char* fen, int depth) {
         set_initial_position(false);
         EXPECT_TRUE(set_position_from_fen(fen)) << fen;
@@ -277,13 +268,8 @@ std::vector<std::string> output_of_search(int depth, bool post, bool whisper,
     play(moves);
     post_thinking = post;
     whisper_thinking = whisper;
-    search_depth_limit = depth;
-    fixed_move_seconds = UNLIMITED_SECONDS;
-    nodes = 0;
-    ply = 0;
-    search_start_time = clock_seconds();
     testing::internal::CaptureStdout();
-    think();
+    tarvik_test::search_to_depth(depth);
     return lines_of(testing::internal::GetCapturedStdout());
 }
 
@@ -398,7 +384,7 @@ TEST_F(SearchTest, PositionCommandsDuringTheSearchRunOnTheRootPosition) {
         input.write(std::string(c.line) + "\n");
         testing::internal::CaptureStdout();
         const Move best = search(8); // the poll takes the line long before depth 8
-        EXPECT_TRUE(abort_search);
+        EXPECT_TRUE(abandon_requested());
         EXPECT_EQ(best.from, 0);
         run_deferred_command();
         testing::internal::GetCapturedStdout();
@@ -433,8 +419,8 @@ TEST_F(SearchTest, QuestionMarkEndsTheSearchWithTheBestMoveSoFar) {
         testing::internal::CaptureStdout();
         const Move best = search(12);
         const std::vector<std::string> lines = lines_of(testing::internal::GetCapturedStdout());
-        EXPECT_FALSE(abort_search);
-        EXPECT_TRUE(time_up);
+        EXPECT_FALSE(abandon_requested());
+        EXPECT_TRUE(stop_requested());
         EXPECT_EQ(iteration_depth, c.cut_iteration) << "no further iteration starts";
         EXPECT_EQ(iteration_incomplete, !c.root_move_done);
         EXPECT_EQ(text_of(best), c.best);

@@ -14,10 +14,10 @@
 #include "engine/clock.h"
 #include "engine/game.h"
 #include "engine/history.h"
-#include "engine/time_source.h"
 #include "engine/uci.h"
 #include "engine_process.h"
 #include "io/line_reader.h"
+#include "io/time_source.h"
 #include "search/alpha_beta.h"
 #include "search/root.h"
 #include "search/think.h"
@@ -193,19 +193,22 @@ TEST(UciReports, BookMoveHasInfoLines) {
 // root moves is done: the move of the iteration before is kept, and one last info line reports it
 // with the nodes of the whole search.
 TEST(UciReports, StoppedIterationEndsWithAnInfoLine) {
+    constexpr double SECONDS = 1000;
+    constexpr SearchHooks UCI_HOOKS{poll_input, report_uci, report_uci, clock_seconds};
     reset_engine_state();
     load_fen("r1bq1rk1/ppp1bppp/2n2n2/3pp3/2PP4/2N1PN2/PP2BPPP/R1BQK2R w KQ - 0 7");
     uci_mode = true;
-    fixed_move_seconds = 1000;
     StdinPipe input;
     input.write("stop\n");
-    nodes = 0;
-    search_start_time = clock_seconds();
+    begin_search();
     testing::internal::CaptureStdout();
-    const Move best = think();
+    const SearchResult result = think({SECONDS, SECONDS, deepest_iteration(SECONDS, 0)}, UCI_HOOKS);
+    if (result.unfinished)
+        report_uci_unfinished(result);
+    const Move best = result.move;
     const std::vector<std::string> lines = lines_of(testing::internal::GetCapturedStdout());
     uci_mode = false;
-    fixed_move_seconds = 0;
+    ASSERT_TRUE(result.unfinished);
     // In this position the first look at the input comes during the first root move of
     // iteration 2; a change to the search may move it, and then another position is needed.
     ASSERT_TRUE(iteration_incomplete && iteration_depth > 1) << "stopped at " << iteration_depth;

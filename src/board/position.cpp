@@ -28,7 +28,6 @@ int position_count;
 
 long nodes;
 int iteration_depth;
-GameResult game_result;
 
 namespace {
 
@@ -61,7 +60,6 @@ void set_initial_position(bool with_book) {
     std::memset(position_history, 0, sizeof position_history);
     halfmove_clock = 0;
     position_count = 0;
-    game_result = GameResult::NONE;
     white_castled = 0;
     black_castled = 0;
     white_king_square = E1;

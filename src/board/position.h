@@ -44,9 +44,8 @@ extern Snapshot position_history[MAX_GAME_POSITIONS]; // the board after each ga
 extern int position_count;                            // snapshots stored; stops growing when full
 
 // --- Search-wide scalars ---
-extern long nodes;             // positions searched in the current search
-extern int iteration_depth;    // depth of the current iteration
-extern GameResult game_result; // the end the search found on the board, or NONE
+extern long nodes;          // positions searched in the current search
+extern int iteration_depth; // depth of the current iteration
 
 // --- Operations ---
 // Sets up the initial position and an empty game record (everything of a new game but clocks

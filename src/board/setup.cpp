@@ -176,7 +176,6 @@ bool set_position_from_fen(const char* fen) {
     game_move_count = NO_BOOK_MOVE_COUNT;
     position_count = 0;
     white_castled = black_castled = 0;
-    game_result = GameResult::NONE;
     return true;
 }
 

@@ -49,9 +49,6 @@ enum : Piece {
 constexpr int WHITE = 1;
 constexpr int BLACK = 0;
 
-// How the game on the board has ended, as the result lines announce it.
-enum class GameResult { NONE, WHITE_MATES, BLACK_MATES, DRAW };
-
 // Castle kinds, as held in Move::castle.
 enum : int {
     NO_CASTLE = 0,

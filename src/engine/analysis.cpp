@@ -7,8 +7,9 @@
 #include "engine/clock.h"
 #include "engine/commands.h"
 #include "engine/game.h"
-#include "engine/time_source.h"
+#include "engine/report.h"
 #include "io/send.h"
+#include "io/time_source.h"
 #include "search/root.h"
 #include "search/think.h"
 
@@ -23,32 +24,24 @@ constexpr double ANALYSIS_SECONDS = 1e9; // an allotment that never runs out
 int root_move_total; // legal moves of the position being analysed
 bool searching;      // the analysis search is running (not yet ended by itself)
 
+// Every new best move and every iteration as a thinking line; the input polled.
+constexpr SearchHooks ANALYSIS_HOOKS{poll_input, report_analysis, report_analysis, clock_seconds};
+
 } // namespace
 
-void run_analysis_search() {
-    nodes = 0;
-    ply = 0;
-    iteration_depth = 0;
-    root_moves_searched = 0;
-    search_start_time = clock_seconds();
-    abort_search = false;
+bool run_analysis_search() {
+    begin_search();
     if (position_refused) {
         root_move_total = 0;
-        return;
+        return false;
     }
     root_move_total = count_legal_moves();
-    const double saved_seconds = fixed_move_seconds, saved_bank = time_bank;
-    const GameResult saved_result = game_result;
-    const bool saved_book = book_enabled;
-    fixed_move_seconds = ANALYSIS_SECONDS;
-    book_enabled = false;
+    const SearchLimits limits{ANALYSIS_SECONDS, ANALYSIS_SECONDS,
+                              deepest_iteration(ANALYSIS_SECONDS, search_depth_limit)};
     searching = true;
-    think();
+    const bool abandoned = think(limits, ANALYSIS_HOOKS).abandoned;
     searching = false;
-    book_enabled = saved_book;
-    fixed_move_seconds = saved_seconds;
-    time_bank = saved_bank;
-    game_result = saved_result;
+    return abandoned;
 }
 
 void send_analysis_status() {

@@ -7,9 +7,9 @@ namespace tarvik {
 extern bool analysis_mode; // between "analyze" and "exit"
 
 // Searches the current position for the side to move without a time limit, the book or a move
-// at the end; returns when a command ended it (abort_search) or the deepest iteration ("sd",
-// else the search's own limit) is done. The clocks, "st" and game_result are as before.
-void run_analysis_search();
+// at the end; returns true when a command ended it, false when the deepest iteration ("sd",
+// else the search's own limit) is done. The clocks, "st" and game_result are left alone.
+bool run_analysis_search();
 // The answer to "." during analysis: "stat01: TIME NODES DEPTH MOVES_LEFT MOVES_TOTAL", the
 // time in centiseconds, the moves those of the root in the current iteration.
 void send_analysis_status();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/commands.h"
+#include "search/think.h"
 
 namespace tarvik {
 
@@ -13,7 +14,6 @@ long moves_per_control;
 double base_minutes;
 double increment;
 double time_bank;
-double move_time_left;
 double fixed_move_seconds;
 int search_depth_limit;
 
@@ -28,6 +28,8 @@ constexpr double CLOCK_SHARE = 1.0 / 3;
 constexpr double GUI_MARGIN_SECONDS = 0.1;
 // A conventional control whose rule gives nothing still spends this share of its time per move.
 constexpr double FLOOR_SHARE_OF_MOVE = 0.5;
+constexpr double LOW_CLOCK_SECONDS = 10.0; // with a one-second allotment: depth 4 at most
+constexpr int LOW_CLOCK_DEPTH = 4;
 
 // The allocation rule for the clocks and the control.
 double formula_allotment() {
@@ -83,6 +85,26 @@ Allotment allocate_time() {
     if (a.seconds > a.hard_limit_seconds)
         a.seconds = a.hard_limit_seconds;
     return a;
+}
+
+int deepest_iteration(double formula_seconds, int depth_limit) {
+    int depth = engine_clock <= LOW_CLOCK_SECONDS && formula_seconds == 1.0 ? LOW_CLOCK_DEPTH
+                                                                            : MAX_SEARCH_DEPTH;
+    if (depth_limit > 0 && depth_limit < depth)
+        depth = depth_limit;
+    return depth;
+}
+
+SearchLimits search_limits(const Allotment& allotment, int depth_limit) {
+    // The depth rules follow the rule's own allotment, whatever the floor and the cap make of it.
+    return SearchLimits{allotment.seconds, allotment.hard_limit_seconds,
+                        deepest_iteration(allotment.formula_seconds, depth_limit)};
+}
+
+void bank_search_time(double seconds_left, double seconds_taken) {
+    time_bank += seconds_left - seconds_taken;
+    if (moves_per_control > 0 && increment != 0)
+        time_bank += increment;
 }
 
 void set_level(const char* arguments) {

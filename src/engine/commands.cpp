@@ -19,7 +19,7 @@
 #include "engine/uci.h"
 #include "io/line_reader.h"
 #include "io/send.h"
-#include "search/alpha_beta.h"
+#include "search/search_api.h"
 #include "version.h"
 
 namespace tarvik {
@@ -29,10 +29,8 @@ bool force_mode;
 int engine_side = WHITE;
 bool post_thinking = true;
 bool whisper_thinking;
-bool abort_search;
 int protocol_version = 1;
 bool position_changed;
-bool book_enabled = true;
 
 namespace {
 
@@ -95,7 +93,7 @@ bool defer_during_search(const char* line) {
         return false;
     }
     std::strcpy(deferred, line);
-    abort_search = true;
+    request_abandon();
     return true;
 }
 
@@ -162,6 +160,7 @@ void set_side(int side) {
 void set_board(const char* fen) {
     if (set_position_from_fen(fen)) {
         position_refused = false;
+        game_result = GameResult::NONE;
         begin_game_history();
         return;
     }
@@ -327,7 +326,7 @@ int process_command(const char* line) {
         return 1;
     }
     if (std::strcmp(line, "?") == 0) {
-        time_up = true;
+        request_stop();
         return 1;
     }
     if (std::strcmp(line, "new") == 0) {
@@ -385,7 +384,7 @@ int process_command(const char* line) {
             new_game();
             engine_side = WHITE;
             force_mode = false;
-            abort_search = true;
+            request_abandon();
         }
         return 1;
     }
@@ -415,16 +414,21 @@ int process_command(const char* line) {
     return developer_command(line);
 }
 
+void poll_input() {
+    if (command_reader.input_available())
+        run_pending_command();
+}
+
 void run_pending_command() {
     // An abandoned search runs no further command: the main loop reads it once the search is over.
-    if (abort_search || deferred[0] != 0 || pending_ping_count == MAX_PENDING_PINGS)
+    if (abandon_requested() || deferred[0] != 0 || pending_ping_count == MAX_PENDING_PINGS)
         return;
     char* line = polled_line;
     if (command_reader.read_line(POLLING, line) <= 0) {
         // Without input nothing could end an analysis or an endless UCI search any more; a
         // search with a limit runs to it and gives its move.
         if (command_reader.input_ended() && (analysis_mode || endless_search))
-            time_up = true;
+            request_stop();
         return;
     }
     if (uci_mode) {

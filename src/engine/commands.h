@@ -9,15 +9,15 @@ extern bool force_mode;       // only record moves, never think
 extern int engine_side;       // side the engine was last told to play: WHITE or BLACK
 extern bool post_thinking;    // print thinking lines and iteration summaries; on in every new game
 extern bool whisper_thinking; // also whisper the iteration summaries; survives new games
-extern bool abort_search;     // the running search is abandoned and nothing is printed for it
 extern int protocol_version;  // xboard protocol: 1 until "protover N" with N >= 2
 extern bool position_changed; // a command changed the position or left analysis; the loop clears it
-extern bool book_enabled;     // the search may take book moves (off while analysing, UCI OwnBook)
 
 // --- Operations ---
 // Carries out one input line if it is a command: 1 carried out, 0 not a command, -1 "go".
 // "quit" does not return.
 int process_command(const char* line);
+// The search's input hook: when a line is waiting, runs it (run_pending_command).
+void poll_input();
 // Reads one waiting line without blocking and runs it as a command; called from inside the
 // search. A command that would change the position ends the search instead and is kept for
 // take_deferred_command; a ping waits for answer_pending_pings.

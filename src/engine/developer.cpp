@@ -14,10 +14,10 @@
 #include "engine/clock.h"
 #include "engine/commands.h"
 #include "engine/game.h"
-#include "engine/time_source.h"
 #include "eval/evaluate.h"
 #include "eval/tables.h"
 #include "io/send.h"
+#include "io/time_source.h"
 #include "search/think.h"
 
 namespace tarvik {
@@ -54,6 +54,9 @@ constexpr const char* BENCH_POSITIONS[] = {
     "r4rk1/pp1n1ppp/2p1pn2/q7/2BP4/2N1PQ2/PP3PPP/R4RK1 b - - 0 12",
     "8/3k4/8/2K5/8/8/8/7Q w - - 0 1",
 };
+
+// The bench looks at the input as a game does and prints no thinking.
+constexpr SearchHooks BENCH_HOOKS{poll_input, nullptr, nullptr, clock_seconds};
 
 long long milliseconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
@@ -126,28 +129,21 @@ void print_evaluation() {
 int run_bench(int depth) {
     std::uint64_t total_nodes = 0;
     long long total_ms = 0;
-    const int saved_limit = search_depth_limit;
-    const double saved_seconds = fixed_move_seconds;
     int index = 0;
     const int positions = static_cast<int>(sizeof BENCH_POSITIONS / sizeof BENCH_POSITIONS[0]);
     for (const char* fen : BENCH_POSITIONS) {
         set_position_from_fen(fen);
         reset_clocks();
-        search_depth_limit = depth;
-        fixed_move_seconds = BENCH_SECONDS_PER_MOVE;
-        post_thinking = false;
-        nodes = 0;
-        ply = 0;
-        search_start_time = clock_seconds();
+        begin_search();
         const auto start = std::chrono::steady_clock::now();
-        think();
+        think({BENCH_SECONDS_PER_MOVE, BENCH_SECONDS_PER_MOVE,
+               deepest_iteration(BENCH_SECONDS_PER_MOVE, depth)},
+              BENCH_HOOKS);
         const long long ms = milliseconds_since(start);
         total_nodes += static_cast<std::uint64_t>(nodes);
         total_ms += ms;
         send("position %2d/%d: %ld nodes, %lld ms\n", ++index, positions, nodes, ms);
     }
-    search_depth_limit = saved_limit;
-    fixed_move_seconds = saved_seconds;
     send("total: %llu nodes, %lld ms\n", static_cast<unsigned long long>(total_nodes), total_ms);
     send("Nodes searched: %llu\n", static_cast<unsigned long long>(total_nodes));
     send("Nodes/second: %lld\n", per_second(total_nodes, total_ms));

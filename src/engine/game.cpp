@@ -16,11 +16,12 @@
 #include "engine/commands.h"
 #include "engine/history.h"
 #include "engine/parse_move.h"
-#include "engine/time_source.h"
+#include "engine/report.h"
 #include "engine/uci.h"
 #include "io/data_files.h"
 #include "io/line_reader.h"
 #include "io/send.h"
+#include "io/time_source.h"
 #include "search/think.h"
 #include "version.h"
 
@@ -30,14 +31,44 @@ bool new_game_pending;
 bool book_loaded;
 double search_start_time;
 bool position_refused;
+GameResult game_result;
 
 void new_game() {
     set_initial_position(book_loaded);
+    game_result = GameResult::NONE;
     new_game_pending = false;
     reset_clocks();
     post_thinking = true;
     position_refused = false;
     begin_game_history();
+}
+
+void begin_search() {
+    reset_search_counters();
+    search_start_time = clock_seconds();
+}
+
+Move book_move(bool allowed) {
+    if (!allowed || game_move_count >= BOOK_PLIES)
+        return NO_MOVE;
+    return choose_book_move();
+}
+
+void record_game_result(const SearchResult& result) {
+    const bool white = side_to_move == WHITE;
+    switch (result.ending) {
+    case RootEnding::MATED:
+        game_result = white ? GameResult::BLACK_MATES : GameResult::WHITE_MATES;
+        break;
+    case RootEnding::STALEMATE:
+        game_result = GameResult::DRAW;
+        break;
+    case RootEnding::MATES_NEXT:
+        game_result = white ? GameResult::WHITE_MATES : GameResult::BLACK_MATES;
+        break;
+    case RootEnding::NONE:
+        break;
+    }
 }
 
 void greet() {
@@ -132,8 +163,7 @@ void wait_for_turn() {
 // One analysis: search until a command changes the position or ends the analysis; when the
 // search ends by itself, wait for such a command.
 void analyse() {
-    run_analysis_search();
-    if (abort_search) {
+    if (run_analysis_search()) {
         run_deferred_command();
         return;
     }
@@ -161,14 +191,24 @@ void announce_result() {
     }
 }
 
+// The engine's own search: thinking lines and summaries as posting asks, the input polled.
+constexpr SearchHooks XBOARD_HOOKS{poll_input, report_xboard_best, report_xboard_iteration,
+                                   clock_seconds};
+
+// The engine's move: the book's, or a search within the allotment the clocks give.
 void play_engine_move() {
-    nodes = 0;
-    ply = 0;
-    search_start_time = clock_seconds();
-    Move best = think();
-    if (abort_search) {
-        run_deferred_command();
-        return;
+    begin_search();
+    Move best = book_move(true);
+    if (best.from == 0) {
+        const SearchResult result =
+            think(search_limits(allocate_time(), search_depth_limit), XBOARD_HOOKS);
+        record_game_result(result);
+        if (result.abandoned) {
+            run_deferred_command();
+            return;
+        }
+        bank_search_time(result.seconds_left, result.seconds);
+        best = result.move;
     }
     engine_clock -= clock_seconds() - search_start_time;
     engine_clock += increment;

@@ -6,6 +6,7 @@
 
 #include "board/game_move.h"
 #include "board/position.h"
+#include "engine/game.h"
 
 namespace tarvik {
 

@@ -14,12 +14,12 @@
 #include "engine/commands.h"
 #include "engine/game.h"
 #include "engine/history.h"
-#include "engine/time_source.h"
+#include "engine/report.h"
 #include "engine/uci_time.h"
 #include "io/data_files.h"
 #include "io/line_reader.h"
 #include "io/send.h"
-#include "search/alpha_beta.h"
+#include "io/time_source.h"
 #include "search/think.h"
 #include "version.h"
 
@@ -37,6 +37,9 @@ constexpr int FEN_SIZE = LINE_SIZE;              // a FEN's text, terminator inc
 constexpr double MOVETIME_MARGIN_SECONDS = 0.02; // "movetime" answers a little before its time
 constexpr double SHORTEST_ALLOTMENT = 0.001;
 constexpr double ENDLESS_SECONDS = 1e9; // "infinite", "depth": only "stop" or the depth ends it
+
+// Every new best move and every iteration as an "info" line; the input polled.
+constexpr SearchHooks UCI_HOOKS{poll_input, report_uci, report_uci, clock_seconds};
 
 bool own_book = true; // the OwnBook option
 bool stop_received;   // "stop" arrived during the current search
@@ -277,6 +280,21 @@ void wait_for_stop() {
     }
 }
 
+// The book's move when OwnBook is on and the search is not endless, else the search's, each
+// with its last "info" line. The allotment is also the search's hard limit.
+Move search_or_book(double allotment, int depth_limit, bool endless) {
+    const Move book = book_move(own_book && !endless);
+    if (book.from != 0) {
+        report_uci_book_move(book);
+        return book;
+    }
+    const SearchLimits limits{allotment, allotment, deepest_iteration(allotment, depth_limit)};
+    const SearchResult result = think(limits, UCI_HOOKS);
+    if (result.unfinished)
+        report_uci_unfinished(result);
+    return result.move;
+}
+
 void go(const char* line, const Tokens& tokens) {
     GoRequest request;
     if (!read_go(tokens, request)) {
@@ -288,32 +306,25 @@ void go(const char* line, const Tokens& tokens) {
     const int own = side_to_move == WHITE ? WHITE : BLACK;
     const bool timed = request.move_time >= 0 || request.time[own] >= 0;
     const bool endless = request.infinite || (!timed && request.depth < 0);
-    fixed_move_seconds = 0;
+    double allotment = 0;
     if (request.infinite || !timed)
-        fixed_move_seconds = ENDLESS_SECONDS;
+        allotment = ENDLESS_SECONDS;
     else if (request.move_time >= 0)
-        fixed_move_seconds =
-            static_cast<double>(request.move_time) / 1000.0 - MOVETIME_MARGIN_SECONDS;
+        allotment = static_cast<double>(request.move_time) / 1000.0 - MOVETIME_MARGIN_SECONDS;
     else
-        fixed_move_seconds = clock_allotment(request);
-    if (fixed_move_seconds < SHORTEST_ALLOTMENT)
-        fixed_move_seconds = SHORTEST_ALLOTMENT;
-    search_depth_limit =
+        allotment = clock_allotment(request);
+    if (allotment < SHORTEST_ALLOTMENT)
+        allotment = SHORTEST_ALLOTMENT;
+    const int depth_limit =
         request.depth < 0 ? 0 : static_cast<int>(std::min<long>(request.depth, MAX_SEARCH_DEPTH));
-    book_enabled = own_book && !endless;
-    endless_search = endless && search_depth_limit == 0;
+    endless_search = endless && depth_limit == 0;
 
-    nodes = 0;
-    ply = 0;
+    begin_search();
     stop_received = false;
-    search_start_time = clock_seconds();
     if (position_refused)
         send("info string Error (no position to search): %s\n", line);
-    const Move best = position_refused ? NO_MOVE : think();
+    const Move best = position_refused ? NO_MOVE : search_or_book(allotment, depth_limit, endless);
     endless_search = false;
-    fixed_move_seconds = 0;
-    search_depth_limit = 0;
-    book_enabled = true;
 
     if (endless && !command_deferred())
         wait_for_stop();
@@ -371,7 +382,7 @@ void run_uci_line_during_search(const char* line) {
     note_dropped_line();
     if (first_word_is(line, "stop")) {
         stop_received = true;
-        time_up = true;
+        request_stop();
     } else if (first_word_is(line, "isready")) {
         send("readyok\n");
     } else if (first_word_is(line, "quit")) {
@@ -379,7 +390,7 @@ void run_uci_line_during_search(const char* line) {
     } else if (waits_for_search(line)) {
         // These need the search to be over: it stops, answers "bestmove", then they run.
         defer_line(line);
-        time_up = true;
+        request_stop();
     } else {
         handle_line(line);
     }

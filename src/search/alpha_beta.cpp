@@ -4,17 +4,12 @@
 #include "board/attacks.h"
 #include "board/make_unmake.h"
 #include "board/movegen.h"
-#include "engine/clock.h"
-#include "engine/commands.h"
-#include "engine/time_source.h"
 #include "eval/evaluate.h"
 #include "eval/line_sums.h"
-#include "io/line_reader.h"
 #include "search/ordering.h"
 
 namespace tarvik {
 
-bool time_up;
 int poll_countdown;
 double iteration_start;
 double search_deadline;
@@ -33,19 +28,20 @@ int evaluate_at_last_ply() {
     return evaluate_line();
 }
 
-// Runs a waiting command, then stops the search when the clock says so: at the hard limit in
-// any iteration, at the iteration's own time from iteration 5 on. Looking changes nothing else,
-// so a search that no command and no clock stops visits the same tree however often it looks.
+// Lets the engine look at its input (the poll hook), then stops the search when the clock says
+// so: at the hard limit in any iteration, at the iteration's own time from iteration 5 on.
+// Looking changes nothing else, so a search that no command and no clock stops visits the same
+// tree however often it looks.
 void poll_input_and_clock() {
     poll_countdown = POLL_INTERVAL;
-    if (command_reader.input_available())
-        run_pending_command();
-    const double now = clock_seconds();
+    if (search_hooks.poll_input != nullptr)
+        search_hooks.poll_input();
+    const double now = search_clock();
     if (now >= search_deadline)
-        time_up = true;
+        request_stop();
     else if (iteration_depth > LAST_UNTIMED_ITERATION &&
              !(move_time_left - (now - iteration_start) > 0))
-        time_up = true;
+        request_stop();
 }
 
 } // namespace
@@ -57,7 +53,7 @@ int alpha_beta(int alpha, int beta, int depth) {
     // Step 2: full-width node.
     captures_only = 0;
     // Step 3: a stopped search unwinds.
-    if (abort_search || time_up)
+    if (abandon_requested() || stop_requested())
         return 0;
     if (ply >= LAST_PLY)
         return evaluate_at_last_ply();
@@ -94,7 +90,7 @@ int alpha_beta(int alpha, int beta, int depth) {
         }
         --ply;
         unmake_move(move);
-        if (time_up)
+        if (stop_requested())
             return 0;
         if (legal && score > alpha) {
             history_table[move.from][move.to] += depth;
@@ -116,7 +112,7 @@ int quiesce(int alpha, int beta, int qdepth) {
     // Step 1: the poll of alpha_beta, counted with its calls; a stopped search unwinds.
     if (--poll_countdown <= 0)
         poll_input_and_clock();
-    if (abort_search || time_up)
+    if (abandon_requested() || stop_requested())
         return 0;
     // Step 2: the backstop depth and the last table row end the line.
     if (qdepth == 0)
@@ -158,7 +154,7 @@ int quiesce(int alpha, int beta, int qdepth) {
         }
         --ply;
         unmake_move(move);
-        if (time_up)
+        if (stop_requested())
             return 0;
         if (legal && score > alpha) {
             record_killer(move, score, ply);

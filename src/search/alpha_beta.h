@@ -1,15 +1,21 @@
 // The tree search below the root: alpha-beta with check extension, and quiescence on captures.
 #pragma once
 
+#include "search/search_api.h"
+
 namespace tarvik {
 
 constexpr int INFINITE_SCORE = 100000; // the full window is -INFINITE_SCORE .. INFINITE_SCORE
 constexpr int QUIESCENCE_DEPTH = 90;   // backstop of the capture search
 
-extern bool time_up;           // stop flag: the clock ran out, or "?" arrived
-extern int poll_countdown;     // alpha_beta and quiesce calls left before the next poll
-extern double iteration_start; // clock_seconds() when the current iteration began
-extern double search_deadline; // clock_seconds() past which no iteration may run; set by think
+extern SearchHooks search_hooks; // the running search's hooks, as think() received them
+extern int poll_countdown;       // alpha_beta and quiesce calls left before the next poll
+extern double iteration_start;   // search_clock() when the current iteration began
+extern double move_time_left;    // seconds the current iteration may still take
+extern double search_deadline;   // search_clock() past which no iteration may run; set by think
+
+// The time now on the clock hook, in seconds; 0 without one.
+double search_clock();
 
 // Negamax search to `depth` plies with fail-hard cut-offs; scores mates by distance from the
 // root and the fifty-move rule as a draw. Polls the input and the clock.

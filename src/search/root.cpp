@@ -1,13 +1,10 @@
 // The root search: the iteration's moves, repetition draws, which results may be used when the
-// time runs out, and the game-over tests for the result lines.
+// time runs out, and what it sees of the game's end.
 #include "search/root.h"
 
 #include "board/attacks.h"
 #include "board/make_unmake.h"
 #include "board/movegen.h"
-#include "engine/commands.h"
-#include "engine/report.h"
-#include "engine/time_source.h"
 #include "eval/line_sums.h"
 #include "search/alpha_beta.h"
 #include "search/ordering.h"
@@ -18,28 +15,25 @@ namespace tarvik {
 int root_score;
 bool iteration_incomplete;
 int root_moves_searched;
+RootEnding root_ending;
 
 namespace {
 
 constexpr int MATE_IN_ONE_SCORE = INFINITE_SCORE - 2;
 
-// Without a legal move: the side to move is mated or stalemated.
-void record_no_move() {
-    if (side_to_move == WHITE)
-        game_result =
-            square_attacked(white_king_square, BLACK) ? GameResult::BLACK_MATES : GameResult::DRAW;
-    else
-        game_result =
-            square_attacked(black_king_square, WHITE) ? GameResult::WHITE_MATES : GameResult::DRAW;
+void report_new_best(int score) {
+    if (search_hooks.on_new_best != nullptr)
+        search_hooks.on_new_best(
+            SearchReport{iteration_depth, score, nodes, 0.0, &pv_table[1][1], pv_length[1] - 1});
 }
 
 } // namespace
 
 Move search_root(int alpha, int beta, int depth) {
     Move best = NO_MOVE;
-    iteration_start = clock_seconds();
+    iteration_start = search_clock();
     captures_only = 0;
-    time_up = false;
+    search_stop = false;
     ply = 1;
     iteration_incomplete = true;
     root_moves_searched = 0;
@@ -66,13 +60,13 @@ Move search_root(int alpha, int beta, int depth) {
             add_move_to_line_sums(move, piece);
             score = -alpha_beta(-beta, -alpha, depth - 1);
             take_move_from_line_sums(move, piece);
-            if (abort_search) {
+            if (abandon_requested()) {
                 // The root move is taken back so that the caller finds the root position.
                 ply = 1;
                 unmake_move(move);
                 return NO_MOVE;
             }
-            if (!time_up) {
+            if (!stop_requested()) {
                 iteration_incomplete = false;
                 counts = true;
             } else {
@@ -87,22 +81,22 @@ Move search_root(int alpha, int beta, int depth) {
         unmake_move(move);
         if (legal && counts && score > alpha) {
             history_table[move.from][move.to] += depth;
-            if (!time_up)
+            if (!stop_requested())
                 record_killer(move, score, 1);
             best = move;
             alpha = score;
             root_score = score;
             update_pv(move, 1);
-            if (!time_up)
+            if (!stop_requested())
                 report_new_best(score);
         }
-        if (time_up)
+        if (stop_requested())
             return best;
     }
     if (first)
-        record_no_move();
+        root_ending = in_check() ? RootEnding::MATED : RootEnding::STALEMATE;
     if (score >= MATE_IN_ONE_SCORE)
-        game_result = side_to_move == WHITE ? GameResult::WHITE_MATES : GameResult::BLACK_MATES;
+        root_ending = RootEnding::MATES_NEXT;
     return best;
 }
 

@@ -1,14 +1,18 @@
-// The search's entry point: book first, then iterative deepening within the allotted time.
+// The search's entry point: iterative deepening within the limits it is given.
 #pragma once
 
-#include "board/types.h"
+#include "search/search_api.h"
 
 namespace tarvik {
 
 constexpr int MAX_SEARCH_DEPTH = 30;
 
-// Chooses the engine's move for side_to_move: a book move, the best move of the last adopted
-// iteration, or NO_MOVE when abandoned (abort_search) or when there is no legal move.
-Move think();
+// Resets the per-search counters: nodes, ply, iteration_depth and root_moves_searched. think()
+// starts with it; a caller that reports on a search it does not run calls it too.
+void reset_search_counters();
+// Chooses the move of side_to_move by iterative deepening: the best move of the last adopted
+// iteration, NO_MOVE when abandoned or when there is no legal move. Clears the stop and abandon
+// flags first; reports through the hooks; the position is as before when it returns.
+SearchResult think(const SearchLimits& limits, const SearchHooks& hooks);
 
 } // namespace tarvik

@@ -1,5 +1,5 @@
 // The session's clock: a monotonic clock in milliseconds, for xboard and UCI alike.
-#include "engine/time_source.h"
+#include "io/time_source.h"
 
 #include <chrono>
 

@@ -1,4 +1,5 @@
-// The clock the search and the reports measure with.
+// The session's clock, the platform code the search (through its clock hook) and the reports
+// measure with.
 #pragma once
 
 namespace tarvik {

@@ -1,0 +1,85 @@
+// What a search is given and what it hands back, in no protocol's terms: limits in, reports and
+// a result out, and hooks through which it looks at the input, reads the clock and tells of its
+// progress. The engine fills these and formats whatever the search reports.
+#pragma once
+
+#include "board/types.h"
+
+namespace tarvik {
+
+// How long and how deep a search may go.
+struct SearchLimits {
+    double allotment_seconds = 0; // the time the search plans with, as the clock rules give it
+                                  // (zero or less: only the first iteration runs)
+    double hard_seconds = 0;      // no iteration, however shallow, runs past it
+    int max_depth = 0;            // deepest iteration, in plies
+};
+
+// A new best root move or a finished iteration.
+struct SearchReport {
+    int depth;      // iteration depth in plies
+    int score;      // centipawns for the side to move, or a mate score
+    long nodes;     // positions searched so far
+    double seconds; // time since the search began (iteration reports)
+    const Move* pv; // the principal variation, pv_length moves
+    int pv_length;
+};
+
+// Called by the search; a null hook is skipped (a null clock reads 0).
+struct SearchHooks {
+    void (*poll_input)();                      // look at the input now (every POLL_INTERVAL calls)
+    void (*on_new_best)(const SearchReport&);  // a root move became the best of its iteration
+    void (*on_iteration)(const SearchReport&); // an iteration finished
+    double (*clock_seconds)();                 // the session's clock, in seconds
+};
+
+// What the root search saw of the game's end, for the side to move.
+enum class RootEnding {
+    NONE,
+    MATED,      // no legal move and in check
+    STALEMATE,  // no legal move, not in check
+    MATES_NEXT, // an iteration searched to its end found a mate with the next move
+};
+
+constexpr int MAX_RESULT_PV = 100; // moves of the adopted line a result keeps
+
+// What the search chose.
+struct SearchResult {
+    Move move = NO_MOVE;     // NO_MOVE when abandoned or when there is no legal move
+    int depth = 0;           // the adopted iteration (whose best move `move` is), 0 if none
+    int score = 0;           // that iteration's score
+    Move pv[MAX_RESULT_PV];  // that iteration's principal variation, pv_length moves
+    int pv_length = 0;       //
+    long nodes = 0;          // positions searched
+    bool abandoned = false;  // request_abandon ended it: nothing of it is to be used
+    bool unfinished = false; // stopped inside an iteration: `move` is an earlier one's
+    RootEnding ending = RootEnding::NONE;
+    double seconds = 0;      // time the search took
+    double seconds_left = 0; // of the allotment, what was left when the last iteration began
+};
+
+// --- Stop and abandon flags, owned by the search; the engine's hooks and commands set them. ---
+extern bool search_stop;    // the search ends its iteration and keeps its best move so far
+extern bool search_abandon; // the search ends at once and its result is not used
+
+// The search stops soon and returns its best move so far ("?", "stop", the clock).
+inline void request_stop() {
+    search_stop = true;
+}
+// The search stops soon and its result is not used (a command changes the position).
+inline void request_abandon() {
+    search_abandon = true;
+}
+// Both flags down; every search starts with it.
+inline void clear_search_requests() {
+    search_stop = false;
+    search_abandon = false;
+}
+inline bool stop_requested() {
+    return search_stop;
+}
+inline bool abandon_requested() {
+    return search_abandon;
+}
+
+} // namespace tarvik
