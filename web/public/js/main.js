@@ -1,0 +1,606 @@
+// The page: a game against Tarvik or an analysis of the board, with clocks, the move list, the
+// engine's thinking and the evaluation graph.
+
+import { Chess, DEFAULT_POSITION, validateFen } from 'chess.js';
+import { Chessboard, COLOR, INPUT_EVENT_TYPE } from 'cm-chessboard/src/Chessboard.js';
+import { Markers, MARKER_TYPE } from 'cm-chessboard/src/extensions/markers/Markers.js';
+import { PromotionDialog, PROMOTION_DIALOG_RESULT_TYPE } from 'cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
+import { Clocks, formatClock } from './clock.js';
+import { Connection } from './connection.js';
+import { drawGraph, graphValue } from './graph.js';
+import { formatCount, formatScore, moveObject, pvToSan, whiteScore } from './notation.js';
+
+// Time controls offered: [label, minutes, increment in seconds].
+const PRESETS = [
+  ['1 + 0', 1, 0],
+  ['3 + 2', 3, 2],
+  ['5 + 3', 5, 3],
+  ['10 + 5', 10, 5],
+  ['15 + 10', 15, 10],
+];
+// Tarvik takes a draw when it thinks it is this far behind, or when the game is long and level.
+const DRAW_ACCEPT_BEHIND_CP = -100;
+const DRAW_ACCEPT_LEVEL_CP = 15;
+const DRAW_ACCEPT_LEVEL_AFTER_PLIES = 60;
+
+const $ = (id) => document.getElementById(id);
+
+const state = {
+  mode: 'play', // 'play', 'analyse' or 'over'
+  chess: new Chess(),
+  startFen: null, // null: the initial position
+  userColour: 'w',
+  minutes: 5,
+  incrementMs: 3000,
+  search: 'classic',
+  searches: ['classic'],
+  engineName: 'Tarvik',
+  searchId: 0,
+  thinking: false,
+  lastScore: null, // the newest score of the engine, from its own side
+  evals: [], // index: plies played; White's clipped score
+  clockHistory: [], // clock times before each ply
+  result: null, // { score: '1-0' | '0-1' | '1/2-1/2', reason }
+  engineReady: false,
+};
+
+const board = new Chessboard($('board'), {
+  position: DEFAULT_POSITION,
+  assetsUrl: '/vendor/cm-chessboard/assets/',
+  style: { cssClass: 'tarvik', pieces: { file: 'pieces/staunty.svg' }, animationDuration: 200 },
+  extensions: [{ class: Markers }, { class: PromotionDialog }],
+});
+
+const clocks = new Clocks(renderClocks, onFlag);
+const connection = new Connection({
+  ready: onReady,
+  info: onInfo,
+  bestmove: onBestMove,
+  error: (m) => showStatus(m.message, 'error'),
+  ended: (m) => {
+    state.thinking = false;
+    state.engineReady = false;
+    showStatus(m.message, 'error');
+  },
+  closed: () => {
+    $('engine-name').textContent = 'disconnected';
+    state.engineReady = false;
+    state.thinking = false;
+  },
+});
+
+// For the console and the browser tests: the raw text channel to the server.
+window.tarvik = { send: (text) => connection.send(String(text)), state };
+
+// --- the game -------------------------------------------------------------------------------
+
+const lanMoves = () => state.chess.history({ verbose: true }).map((m) => m.lan);
+const turn = () => state.chess.turn();
+const plies = () => state.chess.history().length;
+
+function newGame({ colour, minutes, incrementSeconds, search, fen }) {
+  stopEngine();
+  connection.connect();
+  connection.send({ type: 'newgame' });
+  state.chess = new Chess(fen ?? DEFAULT_POSITION);
+  state.startFen = fen;
+  state.userColour = colour;
+  state.minutes = minutes;
+  state.incrementMs = Math.round(incrementSeconds * 1000);
+  state.search = search;
+  state.evals = [];
+  state.clockHistory = [];
+  state.result = null;
+  state.lastScore = null;
+  state.mode = 'play';
+  clocks.reset(Math.round(minutes * 60000));
+  board.setOrientation(colour === 'w' ? COLOR.white : COLOR.black);
+  clearThinking();
+  syncBoard();
+  continuePlay();
+}
+
+// Starts the clock of the side to move and lets the engine move when it is its turn.
+function continuePlay() {
+  if (endIfFinished()) return;
+  clocks.start(turn());
+  if (turn() !== state.userColour) askEngine();
+  else showStatus('Your move');
+  render();
+}
+
+// Plays a move in the game; the board shows it with an animation unless the user has just made
+// it there (then the board is brought up to date when the input ends).
+function playMove(move, boardHasIt = false) {
+  const side = turn();
+  state.clockHistory.push(clocks.snapshot());
+  const played = state.chess.move(move);
+  if (state.mode === 'play') clocks.add(side, state.incrementMs);
+  state.evals.length = plies() + 1;
+  if (!boardHasIt) syncBoard(true);
+  return played;
+}
+
+function onUserMove(move, boardHasIt) {
+  playMove(move, boardHasIt);
+  if (state.mode === 'analyse') {
+    analyse();
+    render();
+  } else continuePlay();
+}
+
+function askEngine() {
+  if (!engineReady()) return;
+  state.searchId += 1;
+  state.thinking = true;
+  connection.send({
+    type: 'go',
+    id: state.searchId,
+    fen: state.startFen,
+    moves: lanMoves(),
+    search: state.search,
+    wtime: clocks.remaining('w'),
+    btime: clocks.remaining('b'),
+    winc: state.incrementMs,
+    binc: state.incrementMs,
+  });
+  showStatus(`${state.engineName} is thinking…`);
+  $('think-pv').textContent = '\u00a0';
+}
+
+function analyse() {
+  stopEngine();
+  if (state.chess.isGameOver()) {
+    showStatus('The game is over in this position.');
+    return;
+  }
+  if (!engineReady()) return;
+  state.searchId += 1;
+  state.thinking = true;
+  connection.send({ type: 'analyse', id: state.searchId, fen: state.startFen, moves: lanMoves(), search: state.search });
+}
+
+// Whether searches can be asked for; otherwise says why. A session that is still starting
+// asks for the search itself once it is ready.
+function engineReady() {
+  if (connection.open && state.engineReady) return true;
+  if (connection.socket) showStatus('Waiting for the engine…');
+  else showStatus('No engine: press New game to start a fresh session.', 'error');
+  return false;
+}
+
+// Forgets the running search: its late answers carry an old id and are ignored.
+function stopEngine() {
+  if (state.thinking) connection.send({ type: 'stop' });
+  state.thinking = false;
+  state.searchId += 1;
+}
+
+function onBestMove({ id, move }) {
+  if (id !== state.searchId) return;
+  state.thinking = false;
+  if (state.mode !== 'play' || turn() === state.userColour) return;
+  let played;
+  try {
+    played = playMove(moveObject(move));
+  } catch {
+    showStatus(`${state.engineName} sent an illegal move: ${move}`, 'error');
+    return;
+  }
+  if (state.evalOfSearch !== undefined) state.evals[plies()] = state.evalOfSearch;
+  state.evalOfSearch = undefined;
+  if (!state.sawInfo) $('think-pv').textContent = `${played.san} (book)`;
+  state.sawInfo = false;
+  continuePlay();
+}
+
+function onInfo(info) {
+  if (info.id !== state.searchId || !info.score) return;
+  const fen = state.chess.fen();
+  const score = whiteScore(info.score, turn());
+  state.lastScore = info.score;
+  state.sawInfo = true;
+  // In a game the score belongs to the move the engine is about to make; in analysis to the
+  // position on the board.
+  const ply = state.mode === 'play' ? plies() + 1 : plies();
+  state.evalOfSearch = graphValue(score);
+  state.evals[ply] = state.evalOfSearch;
+  $('think-score').textContent = formatScore(score);
+  $('think-score').className = `score ${score.mate !== undefined || score.cp > 0 ? 'plus' : score.cp < 0 ? 'minus' : ''}`;
+  $('think-depth').textContent = info.depth ?? '–';
+  $('think-nps').textContent = info.nps !== undefined ? formatCount(info.nps) : '–';
+  $('think-nodes').textContent = info.nodes !== undefined ? formatCount(info.nodes) : '–';
+  $('think-pv').textContent = info.pv?.length ? pvToSan(fen, info.pv) : '\u00a0';
+  renderGraph();
+}
+
+function clearThinking() {
+  $('think-score').textContent = '0.00';
+  $('think-score').className = 'score';
+  for (const id of ['think-depth', 'think-nps', 'think-nodes']) $(id).textContent = '–';
+  $('think-pv').textContent = '\u00a0';
+}
+
+// Ends the game when the position decides it; answers whether it did.
+function endIfFinished(quiet = false) {
+  const chess = state.chess;
+  let result = null;
+  const winner = turn() === 'w' ? '0-1' : '1-0';
+  if (chess.isCheckmate()) result = { score: winner, reason: 'checkmate' };
+  else if (chess.isStalemate()) result = { score: '1/2-1/2', reason: 'stalemate' };
+  else if (chess.isInsufficientMaterial()) result = { score: '1/2-1/2', reason: 'insufficient material' };
+  else if (chess.isThreefoldRepetition()) result = { score: '1/2-1/2', reason: 'threefold repetition' };
+  else if (chess.isDrawByFiftyMoves()) result = { score: '1/2-1/2', reason: 'fifty-move rule' };
+  if (!result) return false;
+  if (!quiet) finish(result);
+  return true;
+}
+
+function finish(result) {
+  stopEngine();
+  clocks.stop();
+  state.result = result;
+  state.mode = 'over';
+  showStatus(resultText(result));
+  render();
+}
+
+function resultText({ score, reason }) {
+  if (score === '1/2-1/2') return `Draw: ${reason}.`;
+  const userWon = (score === '1-0') === (state.userColour === 'w');
+  return `${userWon ? 'You win' : `${state.engineName} wins`}: ${reason}.`;
+}
+
+function onFlag(side) {
+  if (state.mode !== 'play') return;
+  finish({ score: side === 'w' ? '0-1' : '1-0', reason: `${side === state.userColour ? 'you' : state.engineName} ran out of time` });
+}
+
+// Takes back the engine's reply and the user's move (or, while the engine thinks, the user's
+// move), so that it is the user's turn in the position before.
+function takeBack() {
+  if (state.mode === 'analyse') {
+    if (!plies()) return;
+    undoPly();
+    analyse();
+    render();
+    return;
+  }
+  if (!plies()) return;
+  stopEngine();
+  do undoPly();
+  while (plies() && turn() !== state.userColour);
+  state.result = null;
+  state.mode = 'play';
+  clearThinking();
+  continuePlay();
+}
+
+function undoPly() {
+  state.chess.undo();
+  clocks.restore(state.clockHistory.pop());
+  state.evals.length = plies() + 1;
+  syncBoard();
+}
+
+function offerDraw() {
+  if (state.mode !== 'play') return;
+  const score = state.lastScore;
+  const cp = score ? (score.mate !== undefined ? Math.sign(score.mate) * 100000 : score.cp) : 0;
+  // The stored score is from the side the engine searched for, which is the engine's side.
+  const accepts = cp <= DRAW_ACCEPT_BEHIND_CP || (plies() >= DRAW_ACCEPT_LEVEL_AFTER_PLIES && Math.abs(cp) <= DRAW_ACCEPT_LEVEL_CP);
+  if (accepts) finish({ score: '1/2-1/2', reason: 'agreed' });
+  else showStatus(`${state.engineName} declines the draw.`);
+}
+
+function resign() {
+  if (state.mode !== 'play') return;
+  finish({ score: state.userColour === 'w' ? '0-1' : '1-0', reason: 'you resigned' });
+}
+
+function toggleAnalysis() {
+  if (state.mode !== 'analyse') {
+    stopEngine();
+    clocks.stop();
+    state.previousMode = state.mode;
+    state.mode = 'analyse';
+    showStatus('Analysis: move pieces of either side; the engine analyses the board.');
+    clearThinking();
+    analyse();
+  } else {
+    stopEngine();
+    state.mode = state.previousMode === 'over' && state.result ? 'over' : 'play';
+    clearThinking();
+    if (state.mode === 'play') {
+      state.result = null;
+      continuePlay();
+    } else showStatus(resultText(state.result));
+  }
+  syncBoard();
+  render();
+}
+
+function analysePosition(fen) {
+  const check = validateFen(fen);
+  if (!check.ok) {
+    showStatus(`Not a valid FEN: ${check.error}`, 'error');
+    return;
+  }
+  stopEngine();
+  clocks.stop();
+  connection.connect();
+  state.chess = new Chess(fen);
+  state.startFen = fen === DEFAULT_POSITION ? null : fen;
+  state.evals = [];
+  state.clockHistory = [];
+  state.result = null;
+  state.previousMode = 'over';
+  state.mode = 'analyse';
+  clearThinking();
+  syncBoard();
+  showStatus('Analysis of the position set up.');
+  analyse();
+  render();
+}
+
+// --- the board ------------------------------------------------------------------------------
+
+function userMayMove() {
+  if (state.mode === 'analyse') return !state.chess.isGameOver();
+  return state.mode === 'play' && turn() === state.userColour;
+}
+
+function onBoardInput(event) {
+  switch (event.type) {
+    case INPUT_EVENT_TYPE.moveInputStarted: {
+      if (!userMayMove()) return false;
+      const moves = state.chess.moves({ square: event.squareFrom, verbose: true });
+      for (const move of moves) board.addMarker(MARKER_TYPE.dot, move.to);
+      return moves.length > 0;
+    }
+    case INPUT_EVENT_TYPE.validateMoveInput: {
+      const move = state.chess.moves({ square: event.squareFrom, verbose: true }).find((m) => m.to === event.squareTo);
+      if (!move) return false;
+      if (move.promotion) {
+        board.showPromotionDialog(event.squareTo, move.color, (result) => {
+          if (result.type === PROMOTION_DIALOG_RESULT_TYPE.pieceSelected) {
+            onUserMove({ from: move.from, to: move.to, promotion: result.piece.charAt(1) });
+          } else syncBoard();
+        });
+        return true;
+      }
+      onUserMove({ from: move.from, to: move.to }, true);
+      return true;
+    }
+    case INPUT_EVENT_TYPE.moveInputCanceled:
+      board.removeMarkers(MARKER_TYPE.dot);
+      return true;
+    case INPUT_EVENT_TYPE.moveInputFinished:
+      board.removeMarkers(MARKER_TYPE.dot);
+      // Castling, en passant and promotion change more than the board moved by itself.
+      if (event.legalMove && !board.isPromotionDialogShown()) syncBoard();
+      return true;
+  }
+  return true;
+}
+
+// Shows the game's position, with the last move and a king in check marked.
+function syncBoard(animated = false) {
+  const last = state.chess.history({ verbose: true }).at(-1);
+  board.setPosition(state.chess.fen(), animated);
+  board.removeMarkers(MARKER_TYPE.square);
+  board.removeMarkers(MARKER_TYPE.circleDanger);
+  if (last) {
+    board.addMarker(MARKER_TYPE.square, last.from);
+    board.addMarker(MARKER_TYPE.square, last.to);
+  }
+  if (state.chess.inCheck()) {
+    const king = state.chess.findPiece({ type: 'k', color: turn() })[0];
+    if (king) board.addMarker(MARKER_TYPE.circleDanger, king);
+  }
+}
+
+// --- rendering ------------------------------------------------------------------------------
+
+function bottomColour() {
+  return board.getOrientation() === COLOR.white ? 'w' : 'b';
+}
+
+function renderClocks() {
+  const bottom = bottomColour();
+  for (const [where, side] of [['bottom', bottom], ['top', bottom === 'w' ? 'b' : 'w']]) {
+    const clock = $(`clock-${where}`);
+    const ms = clocks.remaining(side);
+    clock.textContent = formatClock(ms);
+    clock.classList.toggle('running', clocks.running === side);
+    clock.classList.toggle('low', ms < 20000 && state.mode === 'play');
+    clock.dataset.side = side;
+    const who = side === state.userColour ? 'You' : state.engineName;
+    $(`player-${where}`).querySelector('.player-name').textContent = `${side === 'w' ? '○' : '●'} ${who}`;
+  }
+}
+
+function renderMoves() {
+  const list = $('moves');
+  const history = state.chess.history({ verbose: true });
+  const firstBlack = history.length && history[0].color === 'b';
+  const startNumber = new Chess(state.startFen ?? DEFAULT_POSITION).moveNumber();
+  list.replaceChildren();
+  let row = null;
+  history.forEach((move, index) => {
+    if (move.color === 'w' || !row) {
+      row = document.createElement('li');
+      const number = document.createElement('span');
+      number.className = 'move-number';
+      number.textContent = `${startNumber + Math.floor((index + (firstBlack ? 1 : 0)) / 2)}.`;
+      row.append(number);
+      if (move.color === 'b') row.append(Object.assign(document.createElement('span'), { className: 'san', textContent: '…' }));
+      list.append(row);
+    }
+    const san = document.createElement('span');
+    san.className = `san${index === history.length - 1 ? ' last' : ''}`;
+    san.textContent = move.san;
+    row.append(san);
+  });
+  list.dataset.plies = history.length;
+  list.parentElement.scrollTop = list.parentElement.scrollHeight;
+  $('result').textContent = state.result ? `${state.result.score} (${state.result.reason})` : '';
+}
+
+function renderGraph() {
+  drawGraph($('graph'), state.evals, plies());
+}
+
+function render() {
+  renderClocks();
+  renderMoves();
+  renderGraph();
+  $('fen').value = state.chess.fen();
+  $('mode').textContent = state.mode === 'analyse' ? 'Analysis' : 'Game';
+  $('mode').classList.toggle('analysis', state.mode === 'analyse');
+  $('analyse').textContent = state.mode === 'analyse' ? 'Back to game' : 'Analyse';
+  $('draw').disabled = state.mode !== 'play';
+  $('resign').disabled = state.mode !== 'play';
+  $('take-back').disabled = plies() === 0;
+  document.body.dataset.mode = state.mode;
+  document.body.dataset.turn = userMayMove() ? 'user' : 'engine';
+}
+
+function showStatus(text, kind = '') {
+  const status = $('status');
+  status.textContent = text;
+  status.className = `status ${kind}`;
+}
+
+// --- PGN --------------------------------------------------------------------------------------
+
+function pgn() {
+  const game = new Chess(state.startFen ?? DEFAULT_POSITION);
+  for (const move of lanMoves()) game.move(moveObject(move));
+  const engine = `${state.engineName} (${state.search})`;
+  const headers = {
+    Event: 'Tarvik web game',
+    Site: location.host,
+    Date: new Date().toISOString().slice(0, 10).replaceAll('-', '.'),
+    White: state.userColour === 'w' ? 'You' : engine,
+    Black: state.userColour === 'b' ? 'You' : engine,
+    Result: state.result?.score ?? '*',
+    TimeControl: `${Math.round(state.minutes * 60)}+${state.incrementMs / 1000}`,
+  };
+  for (const [key, value] of Object.entries(headers)) game.setHeader(key, value);
+  return game.pgn() + (state.result ? '' : ' *');
+}
+
+async function copyPgn() {
+  const text = pgn();
+  try {
+    await navigator.clipboard.writeText(text);
+    showStatus('PGN copied to the clipboard.');
+  } catch {
+    $('fen').value = text;
+    $('fen').select();
+    showStatus('Copy the selected PGN with Ctrl-C.');
+  }
+}
+
+function downloadPgn() {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([pgn() + '\n'], { type: 'application/x-chess-pgn' }));
+  link.download = `tarvik-${new Date().toISOString().slice(0, 19).replaceAll(':', '-')}.pgn`;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+// --- the engine session -------------------------------------------------------------------------
+
+function onReady({ engine, searches }) {
+  state.engineName = engine.split(' ')[0];
+  state.engineReady = true;
+  state.searches = searches;
+  $('engine-name').textContent = engine;
+  const select = $('search');
+  const chosen = select.value;
+  select.replaceChildren(...searches.map((s) => Object.assign(document.createElement('option'), { value: s, textContent: s })));
+  select.value = searches.includes(chosen) ? chosen : searches[0];
+  if (!searches.includes(state.search)) state.search = searches[0];
+  render();
+  if (state.mode === 'analyse') analyse();
+  else if (state.mode === 'play' && turn() !== state.userColour && !state.thinking) askEngine();
+}
+
+// --- the new-game dialog ------------------------------------------------------------------------
+
+function setUpDialog() {
+  const presets = $('presets');
+  for (const [label, minutes, increment] of PRESETS) {
+    const button = Object.assign(document.createElement('button'), { type: 'button', textContent: label, className: 'preset' });
+    button.addEventListener('click', () => {
+      $('minutes').value = minutes;
+      $('increment').value = increment;
+      markPreset();
+    });
+    presets.append(button);
+  }
+  const markPreset = () => {
+    for (const [i, [, minutes, increment]] of PRESETS.entries()) {
+      presets.children[i].classList.toggle('chosen', Number($('minutes').value) === minutes && Number($('increment').value) === increment);
+    }
+  };
+  $('minutes').addEventListener('input', markPreset);
+  $('increment').addEventListener('input', markPreset);
+  markPreset();
+  $('setup-form').addEventListener('submit', (event) => {
+    if (event.submitter?.value !== 'start') return;
+    const settings = readSettings();
+    if (settings.error) {
+      event.preventDefault();
+      $('setup-error').textContent = settings.error;
+      return;
+    }
+    $('setup-error').textContent = '';
+    newGame(settings);
+  });
+}
+
+function readSettings() {
+  const picked = document.querySelector('input[name="colour"]:checked').value;
+  const colour = picked === 'random' ? (Math.random() < 0.5 ? 'w' : 'b') : picked;
+  const minutes = Number($('minutes').value);
+  const incrementSeconds = Number($('increment').value);
+  if (!(minutes > 0 && minutes <= 180)) return { error: 'Minutes must be between 0.25 and 180.' };
+  if (!(incrementSeconds >= 0 && incrementSeconds <= 60)) return { error: 'The increment must be between 0 and 60 seconds.' };
+  const fenText = $('setup-fen').value.trim().replace(/\s+/g, ' ');
+  let fen = null;
+  if (fenText) {
+    const check = validateFen(fenText);
+    if (!check.ok) return { error: `Not a valid FEN: ${check.error}` };
+    if (new Chess(fenText).isGameOver()) return { error: 'The game is already over in this position.' };
+    fen = fenText === DEFAULT_POSITION ? null : fenText;
+  }
+  return { colour, minutes, incrementSeconds, search: $('search').value, fen };
+}
+
+// --- start ----------------------------------------------------------------------------------
+
+function flip() {
+  board.setOrientation(bottomColour() === 'w' ? COLOR.black : COLOR.white);
+  renderClocks();
+}
+
+$('new-game').addEventListener('click', () => $('setup').showModal());
+$('take-back').addEventListener('click', takeBack);
+$('flip').addEventListener('click', flip);
+$('draw').addEventListener('click', offerDraw);
+$('resign').addEventListener('click', resign);
+$('analyse').addEventListener('click', toggleAnalysis);
+$('load-fen').addEventListener('click', () => analysePosition($('fen').value.trim().replace(/\s+/g, ' ')));
+$('copy-pgn').addEventListener('click', copyPgn);
+$('download-pgn').addEventListener('click', downloadPgn);
+setUpDialog();
+board.enableMoveInput(onBoardInput);
+connection.connect();
+state.mode = 'over';
+clocks.reset(state.minutes * 60000);
+render();
+showStatus('Press Play to start a game, or Analyse to study a position.');
+$('setup').showModal();

@@ -1,0 +1,134 @@
+// One browser session: its own engine process, the page's messages checked and turned into
+// UCI commands, the engine's answers passed back as JSON.
+
+import { startEngine } from './engine.js';
+import { parseMessage } from './messages.js';
+import { goCommand, parseInfo, parseOption, positionCommand } from './uci.js';
+
+// How long the engine may take to answer `uci` with `uciok`.
+const UCI_TIMEOUT_MS = 10000;
+// The UCI option that chooses the search, and the search every engine has.
+const SEARCH_OPTION = 'Search';
+const DEFAULT_SEARCH = 'classic';
+
+export function startSession(socket, { enginePath, engineCwd, idleMs, onEnd }) {
+  let ended = false;
+  let ready = false;
+  let engineName = 'engine';
+  let searchOption = null;
+  let currentSearch = DEFAULT_SEARCH;
+  // Ids of the searches started and not yet answered with `bestmove`, oldest first.
+  const pending = [];
+  let idleTimer = null;
+
+  const sendToPage = (message) => {
+    if (socket.readyState === socket.OPEN) socket.send(JSON.stringify(message));
+  };
+
+  const end = (reason) => {
+    if (ended) return;
+    ended = true;
+    clearTimeout(idleTimer);
+    clearTimeout(uciTimer);
+    if (reason) sendToPage({ type: 'ended', message: reason });
+    engine.quit();
+    socket.close();
+    onEnd();
+  };
+
+  const touch = () => {
+    clearTimeout(idleTimer);
+    idleTimer = setTimeout(() => end('The session was idle for too long and has ended.'), idleMs);
+  };
+
+  const searches = () => {
+    const offered = searchOption ? searchOption.vars : [DEFAULT_SEARCH];
+    return offered.filter((s) => s === 'classic' || s === 'modern');
+  };
+
+  const onEngineLine = (line) => {
+    if (ended) return;
+    if (!ready) {
+      if (line.startsWith('id name ')) engineName = line.slice('id name '.length);
+      const option = parseOption(line);
+      if (option && option.name === SEARCH_OPTION) {
+        searchOption = option;
+        const defaultMatch = / default (\S+)/.exec(line);
+        if (defaultMatch) currentSearch = defaultMatch[1];
+      }
+      if (line === 'uciok') {
+        ready = true;
+        clearTimeout(uciTimer);
+        sendToPage({ type: 'ready', engine: engineName, searches: searches() });
+      }
+      return;
+    }
+    if (line.startsWith('info ')) {
+      const info = parseInfo(line);
+      if (!info) return;
+      if (info.string !== undefined) {
+        if (/^Error/.test(info.string)) sendToPage({ type: 'error', message: `engine: ${info.string}` });
+      } else if (pending.length === 1) {
+        sendToPage({ type: 'info', id: pending[0], ...info });
+      }
+    } else if (line.startsWith('bestmove ')) {
+      const id = pending.shift();
+      // Only the newest search is of interest; older ones were stopped on purpose.
+      if (id !== undefined && pending.length === 0) sendToPage({ type: 'bestmove', id, move: line.split(' ')[1] });
+    }
+  };
+
+  const onEngineExit = (code, signal) => {
+    const how = signal ? `signal ${signal}` : `exit status ${code}`;
+    end(`The engine stopped unexpectedly (${how}). Start a new game to get a fresh engine.`);
+  };
+
+  const stopSearch = () => {
+    if (pending.length) engine.send('stop');
+  };
+
+  const startSearch = (message, goLine) => {
+    if (!searches().includes(message.search)) {
+      sendToPage({ type: 'error', message: `this engine has no ${message.search} search` });
+      return;
+    }
+    stopSearch();
+    if (searchOption && message.search !== currentSearch) {
+      engine.send(`setoption name ${SEARCH_OPTION} value ${message.search}`);
+      currentSearch = message.search;
+    }
+    engine.send(positionCommand(message.fen, message.moves));
+    engine.send(goLine);
+    pending.push(message.id);
+  };
+
+  const onPageMessage = (data, isBinary) => {
+    if (ended) return;
+    touch();
+    const { message, error } = isBinary ? { error: 'binary messages are not understood' } : parseMessage(data.toString());
+    if (error) {
+      sendToPage({ type: 'error', message: `refused: ${error}` });
+      return;
+    }
+    if (!ready) {
+      sendToPage({ type: 'error', message: 'the engine is still starting' });
+      return;
+    }
+    if (message.type === 'go') startSearch(message, goCommand(message));
+    else if (message.type === 'analyse') startSearch(message, 'go infinite');
+    else if (message.type === 'stop') stopSearch();
+    else if (message.type === 'newgame') {
+      stopSearch();
+      engine.send('ucinewgame');
+    }
+  };
+
+  const engine = startEngine({ path: enginePath, cwd: engineCwd, onLine: onEngineLine, onExit: onEngineExit });
+  const uciTimer = setTimeout(() => end('The engine did not answer "uci".'), UCI_TIMEOUT_MS);
+  engine.send('uci');
+  socket.on('message', onPageMessage);
+  socket.on('close', () => end(null));
+  socket.on('error', () => end(null));
+  touch();
+  return { end };
+}
