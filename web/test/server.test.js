@@ -2,6 +2,7 @@
 // idle sessions, and engines that fail.
 
 import assert from 'node:assert/strict';
+import { request } from 'node:http';
 import { after, before, describe, it } from 'node:test';
 import { Chess } from 'chess.js';
 import { createApp } from '../server/app.js';
@@ -96,7 +97,15 @@ describe('server', () => {
   after(() => app.close());
 
   it('serves the page and its packages, and nothing else', async () => {
-    const get = (path, headers = {}) => fetch(`http://127.0.0.1:${port}${path}`, { headers });
+    // node:http rather than fetch, which would not send a foreign Host header.
+    const get = (path, headers = {}) =>
+      new Promise((resolve, reject) => {
+        const req = request({ host: '127.0.0.1', port, path, headers }, (res) => {
+          res.resume();
+          resolve({ status: res.statusCode });
+        });
+        req.on('error', reject).end();
+      });
     assert.equal((await get('/')).status, 200);
     assert.equal((await get('/vendor/chess.js/chess.js')).status, 200);
     assert.equal((await get('/vendor/cm-chessboard/src/Chessboard.js')).status, 200);
