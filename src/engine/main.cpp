@@ -1,15 +1,16 @@
 // The program: the engine on standard input, or a developer mode named on the command line.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "engine/developer.h"
 #include "engine/game.h"
+#include "engine/text.h"
 
 namespace {
 
 constexpr int DEFAULT_BENCH_DEPTH = 6;
+constexpr long MAX_DEPTH_ARGUMENT = 30; // the deepest bench or perft the command line takes
 
 int usage() {
     std::fprintf(stderr, "usage: tarvik             the engine, speaking on standard input\n"
@@ -19,9 +20,8 @@ int usage() {
 }
 
 bool read_depth(const char* text, int& depth) {
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (end == text || *end != 0 || value < 1 || value > 30)
+    long value = 0;
+    if (!tarvik::read_integer(text, 1, MAX_DEPTH_ARGUMENT, value))
         return false;
     depth = static_cast<int>(value);
     return true;

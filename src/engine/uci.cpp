@@ -3,6 +3,7 @@
 #include "engine/uci.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,10 +12,12 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "engine/clock.h"
+#include "engine/command_table.h"
 #include "engine/commands.h"
 #include "engine/game.h"
 #include "engine/history.h"
 #include "engine/report.h"
+#include "engine/text.h"
 #include "engine/uci_time.h"
 #include "io/data_files.h"
 #include "io/line_reader.h"
@@ -64,35 +67,13 @@ Tokens line_tokens;
 
 void split(const char* line, Tokens& tokens) {
     std::strcpy(tokens.text, line);
-    tokens.count = 0;
-    tokens.overflow = false;
-    for (char* word = std::strtok(tokens.text, " \t"); word != nullptr;
-         word = std::strtok(nullptr, " \t")) {
-        if (tokens.count == MAX_TOKENS) {
-            tokens.overflow = true;
-            return;
-        }
-        tokens.words[tokens.count++] = word;
-    }
+    const int count = split_words(tokens.text, tokens.words, MAX_TOKENS);
+    tokens.overflow = count < 0;
+    tokens.count = count < 0 ? MAX_TOKENS : count;
 }
 
 bool is(const char* word, const char* text) {
     return std::strcmp(word, text) == 0;
-}
-
-// True when the first word of `line` is `word`.
-bool first_word_is(const char* line, const char* word) {
-    line += std::strspn(line, " \t");
-    const std::size_t length = std::strlen(word);
-    return std::strncmp(line, word, length) == 0 &&
-           (line[length] == 0 || line[length] == ' ' || line[length] == '\t');
-}
-
-// Commands that need the search to be over before they run.
-bool waits_for_search(const char* line) {
-    return first_word_is(line, "position") || first_word_is(line, "go") ||
-           first_word_is(line, "ucinewgame") || first_word_is(line, "setoption") ||
-           first_word_is(line, "uci");
 }
 
 // A line the reader could not hold may have set a position, so no position is known until
@@ -192,9 +173,7 @@ void set_position(const char* line, const Tokens& tokens) {
 
 // A non-negative decimal number and nothing else.
 bool read_count(const char* text, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end != text && *end == 0 && value >= 0;
+    return read_integer(text, 0, LONG_MAX, value);
 }
 
 void set_option(const char* line, const Tokens& tokens) {
@@ -260,23 +239,15 @@ double clock_allotment(const GoRequest& go) {
                             static_cast<double>(go.increment[own]) / 1000.0, go.moves_to_go);
 }
 
-void handle_line(const char* line);
-
 // After an endless search has ended by itself, "bestmove" waits for "stop" (or for a command
-// that stops the search implicitly).
+// that stops the search implicitly); meanwhile lines are taken as during the search.
 void wait_for_stop() {
     char* line = waiting_line;
-    while (!stop_received) {
+    while (!stop_received && !command_deferred()) {
         // At the end of input the move is still given; the session's loop then ends.
         if (!read_session_line(line))
             return;
-        if (first_word_is(line, "stop"))
-            return;
-        if (waits_for_search(line)) {
-            defer_line(line);
-            return;
-        }
-        handle_line(line);
+        run_uci_line_during_search(line);
     }
 }
 
@@ -334,32 +305,94 @@ void go(const char* line, const Tokens& tokens) {
     send("bestmove %s\n", text);
 }
 
-void handle_line(const char* line) {
-    Tokens& tokens = line_tokens;
-    split(line, tokens);
-    if (tokens.count == 0)
-        return;
-    const char* command = tokens.words[0];
-    if (is(command, "uci"))
-        send_identity();
-    else if (is(command, "isready"))
-        send("readyok\n");
-    else if (is(command, "ucinewgame"))
-        start_position();
-    else if (is(command, "position"))
-        set_position(line, tokens);
-    else if (is(command, "go"))
-        go(line, tokens);
-    else if (is(command, "setoption"))
-        set_option(line, tokens);
-    else if (is(command, "quit"))
-        std::exit(0);
-    else if (!is(command, "stop") && !is(command, "ponderhit") && !is(command, "debug") &&
-             !is(command, "register"))
+// --- The command table ---
+
+int uci_command(const char*, const char*) {
+    send_identity();
+    return 1;
+}
+
+int isready_command(const char*, const char*) {
+    send("readyok\n");
+    return 1;
+}
+
+int ucinewgame_command(const char*, const char*) {
+    start_position();
+    return 1;
+}
+
+int position_command(const char* line, const char*) {
+    set_position(line, line_tokens);
+    return 1;
+}
+
+int go_command(const char* line, const char*) {
+    go(line, line_tokens);
+    return 1;
+}
+
+int setoption_command(const char* line, const char*) {
+    set_option(line, line_tokens);
+    return 1;
+}
+
+int stop_command(const char*, const char*) {
+    stop_received = true;
+    request_stop();
+    return 1;
+}
+
+[[noreturn]] int quit_command(const char*, const char*) {
+    std::exit(0);
+}
+
+// Accepted and ignored: this engine does not ponder, debug or register.
+int ignored_command(const char*, const char*) {
+    return 1;
+}
+
+// A command that needs the search to be over: the search stops, answers "bestmove", then the
+// command runs.
+void stop_search_for(const char* line) {
+    defer_line(line);
+    request_stop();
+}
+
+constexpr DuringSearch AT_ONCE = DuringSearch::AT_ONCE;
+constexpr DuringSearch ENDS_SEARCH = DuringSearch::ENDS_SEARCH;
+constexpr Match FIRST_WORD = Match::FIRST_WORD;
+
+constexpr CommandRow UCI_ROWS[] = {
+    {"uci", FIRST_WORD, ENDS_SEARCH, uci_command},
+    {"isready", FIRST_WORD, AT_ONCE, isready_command},
+    {"ucinewgame", FIRST_WORD, ENDS_SEARCH, ucinewgame_command},
+    {"position", FIRST_WORD, ENDS_SEARCH, position_command},
+    {"go", FIRST_WORD, ENDS_SEARCH, go_command},
+    {"setoption", FIRST_WORD, ENDS_SEARCH, setoption_command},
+    {"stop", FIRST_WORD, AT_ONCE, stop_command},
+    {"quit", FIRST_WORD, AT_ONCE, quit_command},
+    {"ponderhit", FIRST_WORD, AT_ONCE, ignored_command},
+    {"debug", FIRST_WORD, AT_ONCE, ignored_command},
+    {"register", FIRST_WORD, AT_ONCE, ignored_command},
+};
+
+// Runs a line of the session, during a search or not; a line with words that is no command is
+// answered as unknown.
+void run_uci_line(const char* line, bool during_search) {
+    if (run_command(UCI_COMMANDS, line, during_search) == 0 && line[std::strspn(line, " \t")] != 0)
         send("info string Error (unknown command): %s\n", line);
 }
 
+void handle_line(const char* line) {
+    split(line, line_tokens);
+    run_uci_line(line, false);
+}
+
 } // namespace
+
+const CommandTable UCI_COMMANDS{UCI_ROWS, static_cast<int>(sizeof UCI_ROWS / sizeof UCI_ROWS[0]),
+                                stop_search_for, nullptr, nullptr};
 
 void run_uci() {
     uci_mode = true;
@@ -380,20 +413,7 @@ void run_uci() {
 
 void run_uci_line_during_search(const char* line) {
     note_dropped_line();
-    if (first_word_is(line, "stop")) {
-        stop_received = true;
-        request_stop();
-    } else if (first_word_is(line, "isready")) {
-        send("readyok\n");
-    } else if (first_word_is(line, "quit")) {
-        std::exit(0);
-    } else if (waits_for_search(line)) {
-        // These need the search to be over: it stops, answers "bestmove", then they run.
-        defer_line(line);
-        request_stop();
-    } else {
-        handle_line(line);
-    }
+    run_uci_line(line, true);
 }
 
 } // namespace tarvik

@@ -1,12 +1,16 @@
 // The UCI protocol: spoken for the whole session when the first line of input is "uci".
 #pragma once
 
+#include "engine/command_table.h"
+
 namespace tarvik {
 
 constexpr const char* UCI_AUTHOR = "the Tarvik developers";
 
 extern bool uci_mode;       // the session speaks UCI; set once, by the first line
 extern bool endless_search; // the running "go" has neither a time nor a depth limit; set by go
+
+extern const CommandTable UCI_COMMANDS; // the UCI commands and what each does during a search
 
 // Answers the opening "uci" and then runs the session's loop until "quit" or the end of input.
 [[noreturn]] void run_uci();
