@@ -149,7 +149,6 @@ const RefusedCase REFUSED_CASES[] = {
     {"EditWithoutKing", "edit\n#\nKe1\n.\n"},
     {"EditWithTwoWhiteKings", "edit\n#\nKe1\nKd1\nc\nKe8\n.\n"},
     {"EditWithMoreThan32Pieces", "edit\nPe4\n.\n"},
-    {"EditWithTheSideNotToMoveInCheck", "edit\n#\nKe1\nRe2\nc\nKe8\n.\n"},
     {"FenGarbage", "setboard garbage\n"},
     {"FenTruncated", "setboard rnbqkbnr/pppppppp/8/8 w - - 0 1\n"},
     {"FenBadSide", "setboard 4k3/8/8/8/8/8/8/4K3 x - - 0 1\n"},
@@ -173,6 +172,17 @@ TEST_P(RefusedSetups, EveryMoveIsIllegalUntilANewGame) {
 
 INSTANTIATE_TEST_SUITE_P(Game, RefusedSetups, ::testing::ValuesIn(REFUSED_CASES),
                          case_name<RefusedCase>);
+
+// An edit that leaves the side not to move in check is taken at its "." ("black" may still
+// follow), but every move and search that would start in it is refused, until a new game.
+TEST(EngineGame, EditWithTheSideNotToMoveInCheckRefusesMovesAndSearches) {
+    const std::string input = "force\nedit\n#\nKe1\nRe2\nc\nKe8\n.\ne2e4\ne1e2\ngo\nperft 1\n"
+                              "new\nforce\ne2e4\nperft 1\n";
+    const std::string refused = "tellusererror Illegal position";
+    EXPECT_EQ(replies(input),
+              (Lines{refused, "Illegal move: e2e4", refused, "Illegal move: e1e2", refused,
+                     "Error (illegal position): perft", "perft 1: 20 leaves"}));
+}
 
 TEST(EngineGame, ThinksAgainAfterARefusedSetupAndNew) {
     const Lines lines = replies("edit\n#\n.\ne2e4\nnew\nsd 1\ne2e4\n");

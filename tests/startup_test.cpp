@@ -86,7 +86,7 @@ TEST(Startup, StartupFileEffects) {
          {},
          {"move ", "Illegal move"}},
         {"go in the file does not think", "sd 1\ngo\n", "", {}, {"move "}},
-        {"search limit survives", "sd 1\n", "e2e4\n", {"move "}, {"depth: 4,"}},
+        {"search limit is undone by the first game", "sd 1\n", "st 1\ne2e4\n", {"depth: 4,"}, {}},
     };
     for (const StartupFileCase& c : cases) {
         SCOPED_TRACE(c.name);

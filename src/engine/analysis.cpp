@@ -31,7 +31,7 @@ constexpr SearchHooks ANALYSIS_HOOKS{poll_input, report_analysis, report_analysi
 
 bool run_analysis_search() {
     begin_search();
-    if (position_refused) {
+    if (position_refused || refuse_unsettled_position()) {
         root_move_total = 0;
         return false;
     }

@@ -68,6 +68,9 @@ void reset_clocks() {
     opponent_clock = NEW_GAME_CLOCK_SECONDS;
     increment = 0.0;
     time_bank = 0.0;
+    // "sd" and "st" hold for the searches of the game they were given in.
+    fixed_move_seconds = 0;
+    search_depth_limit = 0;
 }
 
 Allotment allocate_time() {

@@ -12,7 +12,7 @@ extern long moves_per_control;    // moves per control; 0 = the whole game on th
 extern double base_minutes;       // base time of the control in minutes ("level"; 2:30 is 2.5)
 extern double increment;          // seconds added to the engine's clock after each search
 extern double time_bank;          // seconds saved (or overspent) on earlier searches
-extern double fixed_move_seconds; // "st": seconds for every move, 0 when not set
+extern double fixed_move_seconds; // "st": seconds for every move, 0 when not set or after "level"
 extern int search_depth_limit;    // "sd": deepest iteration, 0 when not set
 
 // What one search may spend, in seconds from its start.
@@ -23,8 +23,8 @@ struct Allotment {
 };
 
 // --- Operations ---
-// Clock state of a new game: 300 s each, no control, no increment, empty bank; base_minutes
-// and the "sd"/"st" limits stay.
+// Clock state of a new game: 300 s each, no control, no increment, empty bank, no "sd" or "st"
+// limit; base_minutes stays.
 void reset_clocks();
 // The time the next search may take: "st" when set (then also its hard limit); else under a
 // conventional control it may spend from time_bank, never more than a safe share of

@@ -135,6 +135,8 @@ void set_level_command(const char* line) {
         return;
     }
     set_level(text);
+    // A level and "st" are never used together: the later one decides the allotment.
+    fixed_move_seconds = 0;
 }
 
 bool is_game_result(const char* text) {

@@ -75,7 +75,8 @@ void run_perft(int depth, bool divide) {
         send("Error (depth must be 1 to %d): %d\n", MAX_PERFT_DEPTH, depth);
         return;
     }
-    if (position_refused) {
+    // A side that could take the opposing king has no rules to count moves by.
+    if (position_refused || moved_side_in_check()) {
         send("Error (illegal position): perft\n");
         return;
     }

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/attacks.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "board/setup.h"
@@ -16,12 +15,6 @@
 namespace tarvik {
 
 namespace {
-
-// The side that has just moved may not be left in check: its king could be taken.
-bool king_left_in_check() {
-    return side_to_move == WHITE ? square_attacked(black_king_square, WHITE)
-                                 : square_attacked(white_king_square, BLACK);
-}
 
 // The piece a placement letter (either case) names for the side being placed; EMPTY for others.
 Piece placed_piece(char letter, int side) {
@@ -52,7 +45,9 @@ void edit_position() {
     finish_setup();
     // A set-up game did not start from the initial position: no book, no fixed first moves.
     game_move_count = NO_BOOK_MOVE_COUNT;
-    position_refused = !setup_is_playable() || king_left_in_check();
+    // Whether the side not to move is in check waits for "white" or "black", which may follow;
+    // a search or a move refuses the position if it still is.
+    position_refused = !setup_is_playable();
     if (position_refused)
         send("tellusererror Illegal position\n");
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/attacks.h"
 #include "board/game_move.h"
 #include "board/notation.h"
 #include "board/position.h"
@@ -76,6 +77,20 @@ void greet() {
     send("tellics set 1 %s\n", ENGINE_NAME);
 }
 
+bool moved_side_in_check() {
+    if (position_refused)
+        return false;
+    return side_to_move == WHITE ? square_attacked(black_king_square, WHITE)
+                                 : square_attacked(white_king_square, BLACK);
+}
+
+bool refuse_unsettled_position() {
+    if (!moved_side_in_check())
+        return false;
+    send("tellusererror Illegal position\n");
+    return true;
+}
+
 namespace {
 
 void run_startup_file() {
@@ -139,6 +154,10 @@ LineOutcome run_line(const char* line) {
             send("Illegal move: %s\n", text);
         else if (protocol_version >= 2 && line[0] != 0)
             send("Error (unknown command): %s\n", line);
+        return NOTHING_DONE;
+    }
+    if (refuse_unsettled_position()) {
+        send("Illegal move: %s\n", text);
         return NOTHING_DONE;
     }
     Move move;
@@ -241,7 +260,7 @@ void run_engine() {
             continue;
         }
         wait_for_turn();
-        if (analysis_mode || force_mode || position_refused)
+        if (analysis_mode || force_mode || position_refused || refuse_unsettled_position())
             continue;
         play_engine_move();
     }

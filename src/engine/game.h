@@ -27,6 +27,12 @@ void begin_search();
 Move book_move(bool allowed);
 // Records in game_result the game's end that a search of the engine's own move saw.
 void record_game_result(const SearchResult& result);
+// True when the side that has just moved is in check, so that its king could be taken: an edit
+// leaves that to a later "white" or "black". False for a refused position.
+bool moved_side_in_check();
+// Before a search or a move starts: when moved_side_in_check(), sends "tellusererror Illegal
+// position" and answers true (nothing may be played or searched); else false.
+bool refuse_unsettled_position();
 // Runs one input line as the main loop does: as a command, or as the opponent's move ("usermove
 // MOVE" or the move alone) played into the game.
 void run_input_line(const char* line);
