@@ -93,6 +93,7 @@ double fit_scaling(const TuningSet& set, const TuningWeights& w, int threads) {
 double fit_weights(const TuningSet& set, TuningWeights& w, double k, const FitOptions& options) {
     const std::size_t size = w.size();
     const int workers = std::max(1, options.threads);
+    const TuningWeights start = w;
     std::vector<double> m(size), v(size);
     std::vector<std::vector<double>> partial(static_cast<std::size_t>(workers),
                                              std::vector<double>(size));
@@ -121,7 +122,7 @@ double fit_weights(const TuningSet& set, TuningWeights& w, double k, const FitOp
             double g = 0;
             for (const std::vector<double>& part : partial)
                 g += part[j];
-            g *= scale;
+            g = g * scale + 2 * options.decay * (w[j] - start[j]);
             m[j] = ADAM_BETA1 * m[j] + (1 - ADAM_BETA1) * g;
             v[j] = ADAM_BETA2 * v[j] + (1 - ADAM_BETA2) * g * g;
             w[j] -= options.rate * (m[j] / correction1) /

@@ -17,6 +17,7 @@ struct FitOptions {
     int epochs = 400;    // full passes over the positions
     double rate = 1.0;   // Adam step size, centipawns
     int threads = 1;     // workers sharing each pass
+    double decay = 0;    // penalty per squared centipawn a weight moves from where it started
     bool report = false; // print the error every REPORT_EPOCHS epochs
 };
 
@@ -26,7 +27,8 @@ TuningWeights current_weights();
 double tuning_error(const TuningSet& set, const TuningWeights& w, double k, int threads);
 // The K in [0, 10] that gives the lowest error with weights `w`.
 double fit_scaling(const TuningSet& set, const TuningWeights& w, int threads);
-// Runs Adam on `w` for options.epochs passes; returns the final error.
+// Runs Adam on `w` for options.epochs passes, minimising the error plus options.decay times the
+// squared distance from the starting weights; returns the final error (without the penalty).
 double fit_weights(const TuningSet& set, TuningWeights& w, double k, const FitOptions& options);
 // Writes `w`, rounded, as the source of the engine's weight table (eval_weights.cpp).
 void write_weight_table(std::FILE* out, const TuningWeights& w);
