@@ -2,6 +2,8 @@
 // square for each side. Bits run file + 8 * rank, as in board/square_sets.h.
 #pragma once
 
+#include <algorithm>
+
 #include "board/square_sets.h"
 
 namespace tarvik {
@@ -42,6 +44,20 @@ constexpr EvalMasks make_eval_masks() {
     return m;
 }
 inline constexpr EvalMasks EVAL_MASKS = make_eval_masks();
+
+// The number of squares in a set, without a library call on machines lacking a count instruction.
+inline int count_squares(SquareSet set) {
+    set -= (set >> 1) & 0x5555555555555555ull;
+    set = (set & 0x3333333333333333ull) + ((set >> 2) & 0x3333333333333333ull);
+    set = (set + (set >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((set * 0x0101010101010101ull) >> 56);
+}
+
+// The king's distance between two squares given as bits: the larger of the file and rank gaps.
+inline int bit_distance(int a, int b) {
+    const int files = (a & 7) - (b & 7), ranks = (a >> 3) - (b >> 3);
+    return std::max(files < 0 ? -files : files, ranks < 0 ? -ranks : ranks);
+}
 
 // The bit of a mailbox square.
 inline int bit_of(Square sq) {

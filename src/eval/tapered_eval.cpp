@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 
 #include "board/position.h"
 #include "eval/eval_masks.h"
@@ -26,8 +25,6 @@ constexpr int MOBILITY_OF_KIND[KINDS] = {0,
                                          weights::MOBILITY_ROOK,
                                          weights::MOBILITY_QUEEN,
                                          0};
-constexpr int BISHOP_STEPS[4] = {13, -13, 11, -11};
-constexpr int ROOK_STEPS[4] = {12, -12, 1, -1};
 
 constexpr int OUTPOST_FIRST_RANK = 3; // the fourth rank from the owner's side
 constexpr int OUTPOST_LAST_RANK = 5;  // the sixth
@@ -49,7 +46,9 @@ struct Placement {
     SquareSet by_kind[2][KINDS];
     SquareSet occupied[2];
     SquareSet pawn_attacks[2];
+    int count[2][KINDS];
     Square king[2];
+    int king_bit[2];
 };
 
 void find_pieces(Placement& p) {
@@ -63,46 +62,50 @@ void find_pieces(Placement& p) {
         const int kind = KIND_OF_CODE[code];
         p.by_kind[side][kind] |= SQUARE_SETS.bit[sq];
         p.occupied[side] |= SQUARE_SETS.bit[sq];
+        ++p.count[side][kind];
         if (kind == KING)
             p.king[side] = sq;
     }
     for (int side : {WHITE, BLACK})
+        p.king_bit[side] = bit_of(p.king[side]);
+    for (int side : {WHITE, BLACK})
         p.pawn_attacks[side] = pawn_attacks(p.by_kind[side][PAWN], side);
 }
 
-SquareSet slider_attacks(Square sq, const int (&steps)[4]) {
-    SquareSet attacks = 0;
-    for (int step : steps)
-        for (Square to = sq + step; board[to] != OFF_BOARD; to += step) {
-            attacks |= SQUARE_SETS.bit[to];
-            if (board[to] < EMPTY)
-                break;
-        }
-    return attacks;
+// The squares along one ray up to and including its first piece.
+template <int STEP> SquareSet ray_attacks(Square sq, SquareSet occupied) {
+    constexpr int row = ray_row(STEP);
+    return SQUARE_SETS.ray[row][sq] & ~SQUARE_SETS.ray[row][first_occupied<STEP>(sq, occupied)];
 }
 
-SquareSet attacks_of(int kind, Square sq) {
+SquareSet bishop_attacks(Square sq, SquareSet occupied) {
+    return ray_attacks<13>(sq, occupied) | ray_attacks<-13>(sq, occupied) |
+           ray_attacks<11>(sq, occupied) | ray_attacks<-11>(sq, occupied);
+}
+
+SquareSet rook_attacks(Square sq, SquareSet occupied) {
+    return ray_attacks<12>(sq, occupied) | ray_attacks<-12>(sq, occupied) |
+           ray_attacks<1>(sq, occupied) | ray_attacks<-1>(sq, occupied);
+}
+
+SquareSet attacks_of(int kind, Square sq, SquareSet occupied) {
     switch (kind) {
     case KNIGHT:
         return SQUARE_SETS.knight[sq];
     case BISHOP:
-        return slider_attacks(sq, BISHOP_STEPS);
+        return bishop_attacks(sq, occupied);
     case ROOK:
-        return slider_attacks(sq, ROOK_STEPS);
+        return rook_attacks(sq, occupied);
     default:
-        return slider_attacks(sq, BISHOP_STEPS) | slider_attacks(sq, ROOK_STEPS);
+        return bishop_attacks(sq, occupied) | rook_attacks(sq, occupied);
     }
-}
-
-int square_distance(Square a, Square b) {
-    return std::max(std::abs(file_of(a) - file_of(b)), std::abs(rank_of(a) - rank_of(b)));
 }
 
 void material_and_squares(const Placement& p, EvalSums& sums, int& phase) {
     for (int side : {WHITE, BLACK})
         for (int kind = PAWN; kind < KINDS; ++kind) {
             const SquareSet set = p.by_kind[side][kind];
-            const int count = std::popcount(set);
+            const int count = p.count[side][kind];
             if (kind != KING)
                 add_weight(sums, side, weights::MATERIAL + kind, count);
             phase += PHASE_OF_KIND[kind] * count;
@@ -127,15 +130,16 @@ void piece_terms(const Placement& p, int side, EvalSums& sums) {
     const int them = side ^ 1;
     const SquareSet safe = ~p.occupied[side] & ~p.pawn_attacks[them];
     const SquareSet zone = SQUARE_SETS.king[p.king[them]] | SQUARE_SETS.bit[p.king[them]];
-    SquareSet minor_attacks = 0, rook_attacks = 0;
+    const SquareSet occupied = p.occupied[WHITE] | p.occupied[BLACK];
+    SquareSet minor_attacks = 0, rook_attacks_all = 0;
     int attackers = 0;
     for (int kind = KNIGHT; kind <= QUEEN; ++kind)
         for (SquareSet left = p.by_kind[side][kind]; left != 0; left &= left - 1) {
             const int b = std::countr_zero(left);
             const Square sq = SQUARE_SETS.square[b];
-            const SquareSet attacks = attacks_of(kind, sq);
-            add_weight(sums, side, MOBILITY_OF_KIND[kind] + std::popcount(attacks & safe), 1);
-            const int zone_hits = std::popcount(attacks & zone);
+            const SquareSet attacks = attacks_of(kind, sq, occupied);
+            add_weight(sums, side, MOBILITY_OF_KIND[kind] + count_squares(attacks & safe), 1);
+            const int zone_hits = count_squares(attacks & zone);
             if (zone_hits > 0) {
                 add_weight(sums, side, weights::KING_ZONE_ATTACK + kind - KNIGHT, zone_hits);
                 ++attackers;
@@ -152,7 +156,7 @@ void piece_terms(const Placement& p, int side, EvalSums& sums) {
                                kind == KNIGHT ? weights::KNIGHT_OUTPOST : weights::BISHOP_OUTPOST,
                                1);
             } else if (kind == ROOK) {
-                rook_attacks |= attacks;
+                rook_attacks_all |= attacks;
                 file_terms(p, side, b, weights::ROOK_OPEN_FILE, weights::ROOK_HALF_OPEN_FILE, sums);
                 if (rank == SEVENTH_RANK)
                     add_weight(sums, side, weights::ROOK_SEVENTH, 1);
@@ -169,11 +173,11 @@ void piece_terms(const Placement& p, int side, EvalSums& sums) {
     const SquareSet minors = p.by_kind[them][KNIGHT] | p.by_kind[them][BISHOP];
     const SquareSet majors = p.by_kind[them][ROOK] | p.by_kind[them][QUEEN];
     const int threats[5][2] = {
-        {weights::THREAT_PAWN_ON_MINOR, std::popcount(p.pawn_attacks[side] & minors)},
-        {weights::THREAT_PAWN_ON_MAJOR, std::popcount(p.pawn_attacks[side] & majors)},
-        {weights::THREAT_MINOR_ON_ROOK, std::popcount(minor_attacks & p.by_kind[them][ROOK])},
-        {weights::THREAT_MINOR_ON_QUEEN, std::popcount(minor_attacks & p.by_kind[them][QUEEN])},
-        {weights::THREAT_ROOK_ON_QUEEN, std::popcount(rook_attacks & p.by_kind[them][QUEEN])},
+        {weights::THREAT_PAWN_ON_MINOR, count_squares(p.pawn_attacks[side] & minors)},
+        {weights::THREAT_PAWN_ON_MAJOR, count_squares(p.pawn_attacks[side] & majors)},
+        {weights::THREAT_MINOR_ON_ROOK, count_squares(minor_attacks & p.by_kind[them][ROOK])},
+        {weights::THREAT_MINOR_ON_QUEEN, count_squares(minor_attacks & p.by_kind[them][QUEEN])},
+        {weights::THREAT_ROOK_ON_QUEEN, count_squares(rook_attacks_all & p.by_kind[them][QUEEN])},
     };
     for (const auto& [index, count] : threats)
         if (count > 0)
@@ -181,21 +185,21 @@ void piece_terms(const Placement& p, int side, EvalSums& sums) {
 }
 
 // The nearest pawn of `pawns` in front of the king on one file, as a rank distance; 0 for none.
-int pawn_distance_ahead(SquareSet pawns, int side, Square king) {
-    const int rank = rank_of(king);
+int pawn_distance_ahead(SquareSet pawns, int side, int king_bit) {
+    const int rank = king_bit >> 3;
     const SquareSet ahead = side == WHITE ? (rank == 7 ? 0 : ~SquareSet{0} << (8 * (rank + 1)))
                                           : (SquareSet{1} << (8 * rank)) - 1;
     const SquareSet found = pawns & ahead;
     if (found == 0)
         return 0;
     const int b = side == WHITE ? std::countr_zero(found) : 63 - std::countl_zero(found);
-    return std::abs(b / 8 - rank);
+    return b / 8 > rank ? b / 8 - rank : rank - b / 8;
 }
 
 // Shield and storm pawns on the king's file and its neighbours, and an open king file.
 void king_terms(const Placement& p, int side, EvalSums& sums) {
-    const Square king = p.king[side];
-    const int king_file = file_of(king);
+    const int king = p.king_bit[side];
+    const int king_file = king & 7;
     const SquareSet own = p.by_kind[side][PAWN], enemy = p.by_kind[side ^ 1][PAWN];
     for (int file = std::max(0, king_file - 1); file <= std::min(7, king_file + 1); ++file) {
         const int shield = pawn_distance_ahead(own & EVAL_MASKS.file[file], side, king);
@@ -222,18 +226,18 @@ void passed_terms(const Placement& p, int side, SquareSet passed, EvalSums& sums
         const int rank = relative_rank(b, side);
         if ((EVAL_MASKS.ahead[side][b] & occupied) == 0)
             add_weight(sums, side, weights::PASSED_FREE + rank, 1);
-        const Square stop = SQUARE_SETS.square[b] + (side == WHITE ? 12 : -12);
+        const int stop = side == WHITE ? b + 8 : b - 8;
         add_weight(sums, side, weights::PASSED_OWN_KING + rank,
-                   square_distance(stop, p.king[side]));
+                   bit_distance(stop, p.king_bit[side]));
         add_weight(sums, side, weights::PASSED_ENEMY_KING + rank,
-                   square_distance(stop, p.king[side ^ 1]));
+                   bit_distance(stop, p.king_bit[side ^ 1]));
     }
 }
 
 int edge_points(const Placement& p, int side) {
     int points = 0;
     for (int kind = KNIGHT; kind <= QUEEN; ++kind)
-        points += EDGE_POINTS[kind] * std::popcount(p.by_kind[side][kind]);
+        points += EDGE_POINTS[kind] * p.count[side][kind];
     return points;
 }
 
@@ -244,7 +248,7 @@ int endgame_scale(const Placement& p, int eg) {
         edge_points(p, strong) - edge_points(p, strong ^ 1) <= SMALL_EDGE_POINTS)
         return SCALE_NO_PAWNS_SMALL_EDGE;
     const SquareSet wb = p.by_kind[WHITE][BISHOP], bb = p.by_kind[BLACK][BISHOP];
-    if (std::popcount(wb) == 1 && std::popcount(bb) == 1 &&
+    if (p.count[WHITE][BISHOP] == 1 && p.count[BLACK][BISHOP] == 1 &&
         ((wb & DARK_SQUARES) != 0) != ((bb & DARK_SQUARES) != 0)) {
         const SquareSet others = p.by_kind[WHITE][KNIGHT] | p.by_kind[WHITE][ROOK] |
                                  p.by_kind[WHITE][QUEEN] | p.by_kind[BLACK][KNIGHT] |
@@ -276,7 +280,7 @@ int evaluate_position(PawnTable* pawns, EvalTrace* trace) {
         piece_terms(p, side, sums);
         king_terms(p, side, sums);
         passed_terms(p, side, passed, sums);
-        if (std::popcount(p.by_kind[side][BISHOP]) >= 2)
+        if (p.count[side][BISHOP] >= 2)
             add_weight(sums, side, weights::BISHOP_PAIR, 1);
     }
     add_weight(sums, side_to_move, weights::TEMPO, 1);
