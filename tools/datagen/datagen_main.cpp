@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <random>
 #include <string>
@@ -20,10 +19,6 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "book/book.h"
-#include "engine/clock.h"
-#include "engine/commands.h"
-#include "engine/game.h"
-#include "search/root.h"
 #include "search/think.h"
 
 using namespace tarvik;
@@ -118,16 +113,9 @@ bool insufficient_material() {
 
 // The search's move and score for the side to move.
 Move classic_search(int depth, int& score) {
-    reset_clocks();
-    search_depth_limit = depth;
-    fixed_move_seconds = NO_TIME_LIMIT;
-    post_thinking = false;
-    nodes = 0;
-    ply = 0;
-    search_start_time = std::time(nullptr);
-    const Move move = think();
-    score = root_score;
-    return move;
+    const SearchResult result = think({NO_TIME_LIMIT, NO_TIME_LIMIT, depth}, SearchHooks{});
+    score = result.score;
+    return result.move;
 }
 
 // Plays one game; appends its kept positions with the result to `out`. False when the opening
