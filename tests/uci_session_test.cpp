@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "io/line_reader.h"
 #include "io/time_source.h"
 #include "search/alpha_beta.h"
+#include "search/repetition.h"
 #include "search/root.h"
 #include "search/think.h"
 #include "stdin_pipe.h"
@@ -219,4 +222,77 @@ TEST(UciReports, StoppedIterationEndsWithAnInfoLine) {
     EXPECT_EQ(info_field(last, "nodes"), nodes) << last;
     EXPECT_GT(nodes, info_field(lines[lines.size() - 2], "nodes"));
     EXPECT_NE(last.find(" pv " + text_of(best)), std::string::npos) << last;
+}
+
+namespace {
+
+struct LineCase {
+    const char* name;
+    const char* played; // the game so far, from the initial position
+    const char* line;   // the line shown after it
+    int kept;
+};
+
+// Moves from their texts, each legal where it is played; the position is left as it was.
+std::vector<Move> moves_of(const std::string& texts) {
+    std::vector<Move> moves;
+    std::istringstream in(texts);
+    const std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
+    for (const std::string& text : words) {
+        Move move;
+        EXPECT_EQ(parse_move(text.c_str(), move), 0) << text;
+        moves.push_back(move);
+        make_move(moves.back());
+        ++ply;
+    }
+    for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+        --ply;
+        unmake_move(*it);
+    }
+    return moves;
+}
+
+} // namespace
+
+// A GUI ends a line at the third occurrence of a position in the game, the game's start
+// included, so the info lines stop there.
+TEST(UciReports, LinesEndAtTheThirdOccurrence) {
+    const LineCase cases[] = {
+        {"no repetition", "e2e4", "e7e5 g1f3 b8c6", 3},
+        {"the start position again, twice in the line", "",
+         "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 e2e4", 8},
+        {"the start position, once in the game and once in the line", "g1f3 g8f6 f3g1 f6g8",
+         "g1f3 g8f6 f3g1 f6g8 e2e4", 4},
+        {"a position of the game, third time at once", "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1",
+         "f6g8 g1f3", 1},
+    };
+    for (const LineCase& c : cases) {
+        reset_engine_state();
+        begin_game_history();
+        std::istringstream in(c.played);
+        for (std::string text; in >> text;) {
+            Move move;
+            ASSERT_EQ(parse_move(text.c_str(), move), 0) << text;
+            play_recorded_move(move);
+        }
+        const BoardState before = capture_state();
+        const std::vector<Move> line = moves_of(c.line);
+        EXPECT_EQ(line_up_to_third_occurrence(line.data(), static_cast<int>(line.size()),
+                                              game_start_board()),
+                  c.kept)
+            << c.name;
+        EXPECT_EQ(first_difference(before, capture_state()), "") << c.name;
+    }
+}
+
+// The queen against the knight, where White saves the game by bringing the knight to f3 a third
+// time: the line shown is that one move, not the search's continuation past the draw.
+TEST(UciReports, LineShownStopsAtTheRepetition) {
+    const auto run = run_engine("uci\nposition fen 3qk3/8/p7/8/8/P7/8/4K1N1 w - - 0 1 moves g1f3 "
+                                "d8d7 f3g1 d7d8 g1f3 d8d7 f3g1 d7d8\ngo depth 4\n");
+    const std::vector<std::string> lines = lines_of(run.output);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "bestmove g1f3");
+    const std::string& last = lines[lines.size() - 2];
+    EXPECT_EQ(last.substr(last.size() - 8), " pv g1f3") << last;
 }

@@ -77,6 +77,10 @@ void begin_game_history() {
     overflowed = false;
 }
 
+const Snapshot& game_start_board() {
+    return start.board;
+}
+
 void play_recorded_move(const Move& move) {
     play_game_move(move);
     side_to_move ^= 1;

@@ -2,6 +2,7 @@
 // taken back exactly by setting up the start again and replaying the rest.
 #pragma once
 
+#include "board/position.h"
 #include "board/types.h"
 
 namespace tarvik {
@@ -11,6 +12,8 @@ constexpr int MAX_RECORDED_PLIES = 2048; // plies kept for taking back; later pl
 // Takes the current position and game record as the start of the game, with no plies yet.
 // Called by every new game, set-up position and change of the side to move.
 void begin_game_history();
+// The board the game started from, as begin_game_history took it.
+const Snapshot& game_start_board();
 // Plays a legal move of side_to_move into the game (play_game_move), flips side_to_move and
 // records the ply.
 void play_recorded_move(const Move& move);

@@ -10,11 +10,13 @@
 #include "board/position.h"
 #include "engine/commands.h"
 #include "engine/game.h"
+#include "engine/history.h"
 #include "eval/evaluate.h"
 #include "eval/tables.h"
 #include "io/send.h"
 #include "io/time_source.h"
 #include "search/alpha_beta.h"
+#include "search/repetition.h"
 
 namespace tarvik {
 
@@ -89,7 +91,11 @@ void report_uci(const SearchReport& report) {
     used += format_uci_score(line + used, SUMMARY_SIZE - used, report.score);
     used += std::snprintf(line + used, static_cast<std::size_t>(SUMMARY_SIZE - used),
                           " time %ld nodes %li nps %ld pv ", milliseconds, report.nodes, nps);
-    used = append_pv(report, line, used, SUMMARY_SIZE);
+    // The search sees repetitions at the root only; a GUI stops a line at the game's third
+    // occurrence of a position, so the line shown ends there.
+    SearchReport shown = report;
+    shown.pv_length = line_up_to_third_occurrence(report.pv, report.pv_length, game_start_board());
+    used = append_pv(shown, line, used, SUMMARY_SIZE);
     // UCI lines carry no blank at their end.
     if (used > 0 && used < SUMMARY_SIZE && line[used - 1] == ' ')
         line[used - 1] = 0;

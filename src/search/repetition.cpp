@@ -1,6 +1,7 @@
 // Repetition detection against the game's snapshots; ghosts are never part of a comparison.
 #include "search/repetition.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "board/attacks.h"
@@ -21,12 +22,16 @@ void remove_ghosts(Snapshot& cells) {
             cells[sq] = EMPTY;
 }
 
-bool occurred_twice(const Snapshot& cells) {
+int earlier_occurrences(const Snapshot& cells) {
     int seen = 0;
     for (int k = 0; k < position_count; ++k)
         if (std::memcmp(position_history[k], cells, sizeof(Snapshot)) == 0)
             ++seen;
-    return seen >= REPETITIONS;
+    return seen;
+}
+
+bool occurred_twice(const Snapshot& cells) {
+    return earlier_occurrences(cells) >= REPETITIONS;
 }
 
 } // namespace
@@ -54,6 +59,39 @@ bool is_repetition() {
         unmake_move(list.moves[i]);
     }
     return result;
+}
+
+int line_up_to_third_occurrence(const Move* line, int length, const Snapshot& game_start) {
+    // The line's own positions count too; the per-ply tables bound how far it can be played.
+    Snapshot reached[MAX_PLY];
+    Move played[MAX_PLY];
+    Snapshot start;
+    std::memcpy(start, game_start, sizeof start);
+    remove_ghosts(start);
+    const int first_ply = ply;
+    const int playable = std::min(length, MAX_PLY - 1 - first_ply);
+    int kept = length, made = 0;
+    while (made < playable && kept == length) {
+        played[made] = line[made];
+        make_move(played[made]);
+        ++ply;
+        std::memcpy(reached[made], board, sizeof(Snapshot));
+        remove_ghosts(reached[made]);
+        int seen = earlier_occurrences(reached[made]);
+        if (std::memcmp(start, reached[made], sizeof(Snapshot)) == 0)
+            ++seen;
+        for (int k = 0; k < made; ++k)
+            if (std::memcmp(reached[k], reached[made], sizeof(Snapshot)) == 0)
+                ++seen;
+        ++made;
+        if (seen >= REPETITIONS)
+            kept = made;
+    }
+    while (made > 0) {
+        --ply;
+        unmake_move(played[--made]);
+    }
+    return kept;
 }
 
 } // namespace tarvik

@@ -12,5 +12,9 @@ extern Snapshot candidate_snapshot; // the board after the root move being searc
 bool is_repetition();
 // Copies the board into candidate_snapshot.
 void take_candidate_snapshot();
+// How many moves of `line` (legal moves from the current position) to keep so that it ends at
+// the first position it reaches for the third time in the game, whose record begins after
+// `game_start`: `length` when it reaches none. The position is unchanged.
+int line_up_to_third_occurrence(const Move* line, int length, const Snapshot& game_start);
 
 } // namespace tarvik
