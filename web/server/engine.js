@@ -9,7 +9,9 @@ const QUIT_GRACE_MS = 1000;
 
 // Starts the engine; onLine gets every output line, onExit (code, signal) once when it ends.
 export function startEngine({ path, cwd, onLine, onExit }) {
-  const child = spawn(path, [], { cwd, stdio: ['pipe', 'pipe', 'ignore'] });
+  // In its own process group, so that Ctrl-C reaches the server, which then ends the engine
+  // with `quit`; an engine left behind by a killed server ends when its input closes.
+  const child = spawn(path, [], { cwd, stdio: ['pipe', 'pipe', 'ignore'], detached: true });
   let exited = false;
   const finish = (code, signal) => {
     if (exited) return;

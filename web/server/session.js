@@ -19,6 +19,8 @@ export function startSession(socket, { enginePath, engineCwd, idleMs, onEnd }) {
   let currentSearch = DEFAULT_SEARCH;
   // Ids of the searches started and not yet answered with `bestmove`, oldest first.
   const pending = [];
+  // Whether the newest search has been asked to stop already.
+  let stopSent = false;
   let idleTimer = null;
 
   const sendToPage = (message) => {
@@ -66,8 +68,8 @@ export function startSession(socket, { enginePath, engineCwd, idleMs, onEnd }) {
     if (line.startsWith('info ')) {
       const info = parseInfo(line);
       if (!info) return;
-      if (info.string !== undefined) {
-        if (/^Error/.test(info.string)) sendToPage({ type: 'error', message: `engine: ${info.string}` });
+      if (info.string !== undefined && /^Error/.test(info.string)) {
+        sendToPage({ type: 'error', message: `engine: ${info.string}` });
       } else if (pending.length === 1) {
         sendToPage({ type: 'info', id: pending[0], ...info });
       }
@@ -84,7 +86,8 @@ export function startSession(socket, { enginePath, engineCwd, idleMs, onEnd }) {
   };
 
   const stopSearch = () => {
-    if (pending.length) engine.send('stop');
+    if (pending.length && !stopSent) engine.send('stop');
+    stopSent = true;
   };
 
   const startSearch = (message, goLine) => {
@@ -100,6 +103,7 @@ export function startSession(socket, { enginePath, engineCwd, idleMs, onEnd }) {
     engine.send(positionCommand(message.fen, message.moves));
     engine.send(goLine);
     pending.push(message.id);
+    stopSent = false;
   };
 
   const onPageMessage = (data, isBinary) => {

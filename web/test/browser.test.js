@@ -142,6 +142,20 @@ describe('the page in Chromium', () => {
     await waitFor(() => document.querySelector('#mode').textContent === 'Game');
   });
 
+  it('resigns, and the PGN holds the game and its result', async () => {
+    await browser.defaultBrowserContext().overridePermissions(new URL(page.url()).origin, ['clipboard-read', 'clipboard-sanitized-write']);
+    await page.click('#resign');
+    assert.match(await text('#result'), /^0-1 \(you resigned\)/);
+    await page.click('#copy-pgn');
+    await waitFor(() => /copied/.test(document.querySelector('#status').textContent));
+    const pgn = await page.evaluate(() => navigator.clipboard.readText());
+    assert.match(pgn, /\[Result "0-1"\]/);
+    assert.match(pgn, new RegExp(`\\[FEN "${START_FEN}"\\]`));
+    const chess = new Chess();
+    chess.loadPgn(pgn);
+    assert.equal(chess.fen(), await fen());
+  });
+
   it('fits a phone-sized screen', async () => {
     const phone = await browser.newPage();
     phone.on('pageerror', (error) => pageErrors.push(error.message));
@@ -156,7 +170,15 @@ describe('the page in Chromium', () => {
     }));
     assert.ok(widths.page <= 390, `the page is ${widths.page} px wide`);
     assert.ok(widths.board >= 300, `the board is only ${widths.board} px wide`);
+    for (const square of ['e2', 'e4']) {
+      const box = await (await phone.$(`.cm-chessboard rect[data-square="${square}"]`)).boundingBox();
+      await phone.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    }
+    await phone.waitForFunction(() => document.querySelector('#moves').dataset.plies === '2', { timeout: WAIT_MS });
     await phone.screenshot({ path: join(OUTPUT, 'phone.png'), fullPage: true });
+    await phone.click('#flip');
+    assert.equal(await phone.$eval('#clock-bottom', (el) => el.dataset.side), 'b');
+    assert.match(await phone.$eval('#player-bottom', (el) => el.textContent), /Tarvik/);
     await phone.close();
     assert.deepEqual(pageErrors, []);
   });

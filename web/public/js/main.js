@@ -9,15 +9,8 @@ import { Clocks, formatClock } from './clock.js';
 import { Connection } from './connection.js';
 import { drawGraph, graphValue } from './graph.js';
 import { formatCount, formatScore, moveObject, pvToSan, whiteScore } from './notation.js';
+import { setUpDialog } from './setup.js';
 
-// Time controls offered: [label, minutes, increment in seconds].
-const PRESETS = [
-  ['1 + 0', 1, 0],
-  ['3 + 2', 3, 2],
-  ['5 + 3', 5, 3],
-  ['10 + 5', 10, 5],
-  ['15 + 10', 15, 10],
-];
 // Tarvik takes a draw when it thinks it is this far behind, or when the game is long and level.
 const DRAW_ACCEPT_BEHIND_CP = -100;
 const DRAW_ACCEPT_LEVEL_CP = 15;
@@ -42,6 +35,7 @@ const state = {
   clockHistory: [], // clock times before each ply
   result: null, // { score: '1-0' | '0-1' | '1/2-1/2', reason }
   engineReady: false,
+  bottom: 'w', // the side shown at the bottom of the board
 };
 
 const board = new Chessboard($('board'), {
@@ -94,7 +88,7 @@ function newGame({ colour, minutes, incrementSeconds, search, fen }) {
   state.lastScore = null;
   state.mode = 'play';
   clocks.reset(Math.round(minutes * 60000));
-  board.setOrientation(colour === 'w' ? COLOR.white : COLOR.black);
+  setBottom(colour);
   clearThinking();
   syncBoard();
   continuePlay();
@@ -133,6 +127,8 @@ function askEngine() {
   if (!engineReady()) return;
   state.searchId += 1;
   state.thinking = true;
+  state.bookMove = false;
+  state.evalOfSearch = undefined;
   connection.send({
     type: 'go',
     id: state.searchId,
@@ -189,17 +185,18 @@ function onBestMove({ id, move }) {
   }
   if (state.evalOfSearch !== undefined) state.evals[plies()] = state.evalOfSearch;
   state.evalOfSearch = undefined;
-  if (!state.sawInfo) $('think-pv').textContent = `${played.san} (book)`;
-  state.sawInfo = false;
+  if (state.bookMove) $('think-pv').textContent = `${played.san} from the opening book`;
   continuePlay();
 }
 
 function onInfo(info) {
-  if (info.id !== state.searchId || !info.score) return;
+  if (info.id !== state.searchId) return;
+  if (info.string === 'book move') state.bookMove = true;
+  // A book move has no score worth drawing.
+  if (!info.score || state.bookMove) return;
   const fen = state.chess.fen();
   const score = whiteScore(info.score, turn());
   state.lastScore = info.score;
-  state.sawInfo = true;
   // In a game the score belongs to the move the engine is about to make; in analysis to the
   // position on the board.
   const ply = state.mode === 'play' ? plies() + 1 : plies();
@@ -304,11 +301,13 @@ function toggleAnalysis() {
     clocks.stop();
     state.previousMode = state.mode;
     state.mode = 'analyse';
+    state.lastScore = null;
     showStatus('Analysis: move pieces of either side; the engine analyses the board.');
     clearThinking();
     analyse();
   } else {
     stopEngine();
+    state.lastScore = null;
     state.mode = state.previousMode === 'over' && state.result ? 'over' : 'play';
     clearThinking();
     if (state.mode === 'play') {
@@ -402,12 +401,8 @@ function syncBoard(animated = false) {
 
 // --- rendering ------------------------------------------------------------------------------
 
-function bottomColour() {
-  return board.getOrientation() === COLOR.white ? 'w' : 'b';
-}
-
 function renderClocks() {
-  const bottom = bottomColour();
+  const bottom = state.bottom;
   for (const [where, side] of [['bottom', bottom], ['top', bottom === 'w' ? 'b' : 'w']]) {
     const clock = $(`clock-${where}`);
     const ms = clocks.remaining(side);
@@ -497,9 +492,7 @@ async function copyPgn() {
     await navigator.clipboard.writeText(text);
     showStatus('PGN copied to the clipboard.');
   } catch {
-    $('fen').value = text;
-    $('fen').select();
-    showStatus('Copy the selected PGN with Ctrl-C.');
+    window.prompt('The clipboard is not available; copy the PGN from here:', text);
   }
 }
 
@@ -528,64 +521,15 @@ function onReady({ engine, searches }) {
   else if (state.mode === 'play' && turn() !== state.userColour && !state.thinking) askEngine();
 }
 
-// --- the new-game dialog ------------------------------------------------------------------------
-
-function setUpDialog() {
-  const presets = $('presets');
-  for (const [label, minutes, increment] of PRESETS) {
-    const button = Object.assign(document.createElement('button'), { type: 'button', textContent: label, className: 'preset' });
-    button.addEventListener('click', () => {
-      $('minutes').value = minutes;
-      $('increment').value = increment;
-      markPreset();
-    });
-    presets.append(button);
-  }
-  const markPreset = () => {
-    for (const [i, [, minutes, increment]] of PRESETS.entries()) {
-      presets.children[i].classList.toggle('chosen', Number($('minutes').value) === minutes && Number($('increment').value) === increment);
-    }
-  };
-  $('minutes').addEventListener('input', markPreset);
-  $('increment').addEventListener('input', markPreset);
-  markPreset();
-  $('setup-form').addEventListener('submit', (event) => {
-    if (event.submitter?.value !== 'start') return;
-    const settings = readSettings();
-    if (settings.error) {
-      event.preventDefault();
-      $('setup-error').textContent = settings.error;
-      return;
-    }
-    $('setup-error').textContent = '';
-    newGame(settings);
-  });
-}
-
-function readSettings() {
-  const picked = document.querySelector('input[name="colour"]:checked').value;
-  const colour = picked === 'random' ? (Math.random() < 0.5 ? 'w' : 'b') : picked;
-  const minutes = Number($('minutes').value);
-  const incrementSeconds = Number($('increment').value);
-  if (!(minutes > 0 && minutes <= 180)) return { error: 'Minutes must be between 0.25 and 180.' };
-  if (!(incrementSeconds >= 0 && incrementSeconds <= 60)) return { error: 'The increment must be between 0 and 60 seconds.' };
-  const fenText = $('setup-fen').value.trim().replace(/\s+/g, ' ');
-  let fen = null;
-  if (fenText) {
-    const check = validateFen(fenText);
-    if (!check.ok) return { error: `Not a valid FEN: ${check.error}` };
-    if (new Chess(fenText).isGameOver()) return { error: 'The game is already over in this position.' };
-    fen = fenText === DEFAULT_POSITION ? null : fenText;
-  }
-  return { colour, minutes, incrementSeconds, search: $('search').value, fen };
-}
-
 // --- start ----------------------------------------------------------------------------------
 
-function flip() {
-  board.setOrientation(bottomColour() === 'w' ? COLOR.black : COLOR.white);
+function setBottom(side) {
+  state.bottom = side;
+  board.setOrientation(side === 'w' ? COLOR.white : COLOR.black);
   renderClocks();
 }
+
+const flip = () => setBottom(state.bottom === 'w' ? 'b' : 'w');
 
 $('new-game').addEventListener('click', () => $('setup').showModal());
 $('take-back').addEventListener('click', takeBack);
@@ -596,7 +540,7 @@ $('analyse').addEventListener('click', toggleAnalysis);
 $('load-fen').addEventListener('click', () => analysePosition($('fen').value.trim().replace(/\s+/g, ' ')));
 $('copy-pgn').addEventListener('click', copyPgn);
 $('download-pgn').addEventListener('click', downloadPgn);
-setUpDialog();
+setUpDialog(newGame);
 board.enableMoveInput(onBoardInput);
 connection.connect();
 state.mode = 'over';
