@@ -588,6 +588,37 @@ TEST(SearchBinary, QueenFilledPositionAnswersAtOnce) {
     }
 }
 
+// A command that is refused changes nothing, so the search it arrives in goes on and moves.
+TEST(SearchBinary, RefusedCommandsLeaveTheSearchRunning) {
+    struct Case {
+        const char* command;
+        const char* reply;
+    } cases[] = {
+        {"setboard garbage", "tellusererror Illegal position"},
+        {"setboard 8/8/8/8/8/8/8/8 w - - 0 1", "tellusererror Illegal position"},
+        {"undo", "Error (command not legal now): undo"},
+        {"remove", "Error (command not legal now): remove"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EngineOptions options;
+        options.writes = {"xboard\nprotover 2\nsetboard "
+                          "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\nst 1\ngo\n",
+                          "", std::string(c.command) + "\n"};
+        options.pause_ms = 200;
+        const auto run = run_engine(options);
+        EXPECT_FALSE(run.timed_out);
+        const std::vector<std::string> lines = lines_of(run.output);
+        const auto reply = std::find(lines.begin(), lines.end(), c.reply);
+        const auto move = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("move ", 0) == 0;
+        });
+        EXPECT_NE(reply, lines.end()) << run.output;
+        EXPECT_NE(move, lines.end()) << run.output;
+        EXPECT_LT(reply, move) << "the reply comes during the search";
+    }
+}
+
 // Input for a 30-second search after e2e4 that receives `line` while it runs, then `after`. The
 // empty writes let the greeting drain first, so that `line` waits until the search is going.
 EngineOptions during_search(const std::string& line, const std::string& after) {

@@ -13,5 +13,8 @@ bool setup_is_playable();
 // with an empty game record. False, with the position unchanged, when the record cannot be
 // read or the position is not playable (setup_is_playable, or the side not to move in check).
 bool set_position_from_fen(const char* fen);
+// True when set_position_from_fen would accept the record. Every part of the position (the
+// piece list included) is exactly as it was afterwards, so a running search may ask.
+bool fen_is_playable(const char* fen);
 
 } // namespace tarvik

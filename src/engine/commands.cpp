@@ -173,6 +173,18 @@ void set_board(const char* fen) {
     send("tellusererror Illegal position\n");
 }
 
+void set_board_command(const char* line) {
+    const char* fen = line + 9;
+    // Protocol 2 refuses an unplayable position and changes nothing, so a running search goes
+    // on; protocol 1 stops playing, which the search must end for.
+    if (inside_search && answers_errors() && !fen_is_playable(fen)) {
+        send("tellusererror Illegal position\n");
+        return;
+    }
+    if (!defer_during_search(line))
+        set_board(fen);
+}
+
 void run_edit_mode() {
     edit_position();
     begin_game_history();
@@ -213,10 +225,14 @@ void ping(const char* line) {
 }
 
 void take_back(const char* line, int plies) {
-    if (defer_during_search(line))
+    // Nothing to take back: refused, and since nothing changes, a running search goes on.
+    if (plies > recorded_plies()) {
+        if (answers_errors())
+            reject("command not legal now", line);
         return;
-    if (!take_back_plies(plies) && answers_errors())
-        reject("command not legal now", line);
+    }
+    if (!defer_during_search(line))
+        take_back_plies(plies);
 }
 
 // Commands a GUI may send that change nothing here: accepted without an answer.
@@ -395,8 +411,7 @@ int process_command(const char* line) {
         return 1;
     }
     if (starts_with(line, "setboard ")) {
-        if (!defer_during_search(line))
-            set_board(line + 9);
+        set_board_command(line);
         return 1;
     }
     if (std::strcmp(line, "setboard") == 0 && answers_errors()) {
