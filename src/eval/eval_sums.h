@@ -20,18 +20,34 @@ struct EvalTrace {
     int scale;
 };
 
-// The running score; `trace`, when not null, also receives the counts.
+// A (mg, eg) pair in one word, the endgame value in the low 16 bits and the middle-game value
+// above it, so that one addition adds both. Unsigned, so sums wrap instead of overflowing; each
+// half is read back as a signed 16-bit value.
+using PackedScore = std::uint32_t;
+
+constexpr PackedScore pack_score(int mg, int eg) {
+    return (static_cast<PackedScore>(mg) << 16) + static_cast<PackedScore>(eg);
+}
+inline int packed_eg(PackedScore score) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(score));
+}
+inline int packed_mg(PackedScore score) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>((score + 0x8000u) >> 16));
+}
+
+// EVAL_WEIGHTS packed, by the same index; set before main runs.
+extern const PackedScore* const PACKED_WEIGHTS;
+
+// The running score, White's point of view; `trace`, when not null, also receives the counts.
 struct EvalSums {
-    int mg = 0;
-    int eg = 0;
+    PackedScore score = 0;
     EvalTrace* trace = nullptr;
 };
 
 // Counts weight `index` `times` for `side`: White's counts add, Black's subtract.
 inline void add_weight(EvalSums& sums, int side, int index, int times) {
-    const int signed_times = side == WHITE ? times : -times;
-    sums.mg += signed_times * EVAL_WEIGHTS[index].mg;
-    sums.eg += signed_times * EVAL_WEIGHTS[index].eg;
+    const PackedScore weight = PACKED_WEIGHTS[index] * static_cast<PackedScore>(times);
+    sums.score = side == WHITE ? sums.score + weight : sums.score - weight;
     if (sums.trace != nullptr)
         sums.trace->count[side][index] =
             static_cast<std::int16_t>(sums.trace->count[side][index] + times);

@@ -65,8 +65,7 @@ const PawnEntry& probe_pawn_table(PawnTable& table, SquareSet white_pawns, Squar
     entry.passed = evaluate_pawn_structure(white_pawns, black_pawns, sums);
     entry.white_pawns = white_pawns;
     entry.black_pawns = black_pawns;
-    entry.mg = sums.mg;
-    entry.eg = sums.eg;
+    entry.score = sums.score;
     entry.filled = true;
     return entry;
 }

@@ -14,8 +14,7 @@ struct PawnEntry {
     SquareSet white_pawns;
     SquareSet black_pawns;
     SquareSet passed;
-    int mg;
-    int eg;
+    PackedScore score;
     bool filled;
 };
 

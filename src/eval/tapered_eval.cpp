@@ -270,8 +270,7 @@ int evaluate_position(PawnTable* pawns, EvalTrace* trace) {
     if (pawns != nullptr) {
         const PawnEntry& entry =
             probe_pawn_table(*pawns, p.by_kind[WHITE][PAWN], p.by_kind[BLACK][PAWN]);
-        sums.mg += entry.mg;
-        sums.eg += entry.eg;
+        sums.score += entry.score;
         passed = entry.passed;
     } else {
         passed = evaluate_pawn_structure(p.by_kind[WHITE][PAWN], p.by_kind[BLACK][PAWN], sums);
@@ -285,12 +284,12 @@ int evaluate_position(PawnTable* pawns, EvalTrace* trace) {
     }
     add_weight(sums, side_to_move, weights::TEMPO, 1);
     phase = std::min(phase, PHASE_MAX);
-    const int scale = endgame_scale(p, sums.eg);
+    const int scale = endgame_scale(p, packed_eg(sums.score));
     if (trace != nullptr) {
         trace->phase = phase;
         trace->scale = scale;
     }
-    const int white_view = blend(sums.mg, sums.eg, phase, scale);
+    const int white_view = blend(packed_mg(sums.score), packed_eg(sums.score), phase, scale);
     return side_to_move == WHITE ? white_view : -white_view;
 }
 

@@ -1,4 +1,7 @@
-// The names of the weight groups and of the terms they add up to.
+// The names of the weight groups and of the terms they add up to, and the packed weights.
+#include <array>
+
+#include "eval/eval_sums.h"
 #include "eval/eval_weights.h"
 
 namespace tarvik {
@@ -54,5 +57,20 @@ const char* const TERM_NAMES[TERM_COUNT] = {
     "material",    "piece squares", "mobility", "pawn structure", "passed pawns",
     "king safety", "pieces",        "threats",  "tempo",
 };
+
+namespace {
+
+std::array<PackedScore, weights::COUNT> pack_weights() {
+    std::array<PackedScore, weights::COUNT> packed{};
+    for (int i = 0; i < weights::COUNT; ++i)
+        packed[i] = pack_score(EVAL_WEIGHTS[i].mg, EVAL_WEIGHTS[i].eg);
+    return packed;
+}
+
+const std::array<PackedScore, weights::COUNT> PACKED = pack_weights();
+
+} // namespace
+
+const PackedScore* const PACKED_WEIGHTS = PACKED.data();
 
 } // namespace tarvik
