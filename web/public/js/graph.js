@@ -1,7 +1,10 @@
 // The evaluation graph: White's score after each ply as an SVG line, clipped at a few pawns
-// so that one mate score does not flatten the rest of the game.
+// so that one mate score does not flatten the rest of the game, and drawn on a curved scale
+// (tanh) so that a small edge still shows while a won position nears the edge.
 
 export const GRAPH_CLIP_CP = 600;
+// The score drawn at about three quarters of the way to the edge.
+const GRAPH_SCALE_CP = 200;
 const WIDTH = 600;
 const HEIGHT = 140;
 const MIN_PLIES_SHOWN = 40;
@@ -24,12 +27,12 @@ function element(name, attributes) {
 export function drawGraph(svg, values, current) {
   const plies = Math.max(MIN_PLIES_SHOWN, values.length, current + 1);
   const x = (ply) => (ply / plies) * WIDTH;
-  const y = (value) => HEIGHT / 2 - (value / GRAPH_CLIP_CP) * (HEIGHT / 2 - 4);
+  const y = (value) => HEIGHT / 2 - (Math.tanh(value / GRAPH_SCALE_CP) / Math.tanh(GRAPH_CLIP_CP / GRAPH_SCALE_CP)) * (HEIGHT / 2 - 4);
   svg.setAttribute('viewBox', `0 0 ${WIDTH} ${HEIGHT}`);
   svg.setAttribute('preserveAspectRatio', 'none');
   svg.replaceChildren();
   svg.append(element('rect', { class: 'graph-black', x: 0, y: HEIGHT / 2, width: WIDTH, height: HEIGHT / 2 }));
-  for (const pawns of [-3, 3]) {
+  for (const pawns of [-3, -1, 1, 3]) {
     svg.append(element('line', { class: 'graph-grid', x1: 0, x2: WIDTH, y1: y(pawns * 100), y2: y(pawns * 100) }));
   }
   svg.append(element('line', { class: 'graph-zero', x1: 0, x2: WIDTH, y1: y(0), y2: y(0) }));

@@ -219,7 +219,7 @@ function clearThinking() {
 }
 
 // Ends the game when the position decides it; answers whether it did.
-function endIfFinished(quiet = false) {
+function endIfFinished() {
   const chess = state.chess;
   let result = null;
   const winner = turn() === 'w' ? '0-1' : '1-0';
@@ -229,7 +229,7 @@ function endIfFinished(quiet = false) {
   else if (chess.isThreefoldRepetition()) result = { score: '1/2-1/2', reason: 'threefold repetition' };
   else if (chess.isDrawByFiftyMoves()) result = { score: '1/2-1/2', reason: 'fifty-move rule' };
   if (!result) return false;
-  if (!quiet) finish(result);
+  finish(result);
   return true;
 }
 
@@ -483,7 +483,7 @@ function pgn() {
     TimeControl: `${Math.round(state.minutes * 60)}+${state.incrementMs / 1000}`,
   };
   for (const [key, value] of Object.entries(headers)) game.setHeader(key, value);
-  return game.pgn() + (state.result ? '' : ' *');
+  return game.pgn();
 }
 
 async function copyPgn() {
