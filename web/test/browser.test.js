@@ -68,6 +68,7 @@ describe('the page in Chromium', () => {
     const move = PLAN.find((m) => legal.includes(m));
     assert.ok(move, `no planned move is legal in ${before}`);
     await clickSquare(move.slice(0, 2));
+    await page.waitForSelector('.marker-dot', { timeout: WAIT_MS });
     await clickSquare(move.slice(2, 4));
     return before;
   }
@@ -170,10 +171,13 @@ describe('the page in Chromium', () => {
     }));
     assert.ok(widths.page <= 390, `the page is ${widths.page} px wide`);
     assert.ok(widths.board >= 300, `the board is only ${widths.board} px wide`);
-    for (const square of ['e2', 'e4']) {
+    const tap = async (square) => {
       const box = await (await phone.$(`.cm-chessboard rect[data-square="${square}"]`)).boundingBox();
       await phone.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-    }
+    };
+    await tap('e2');
+    await phone.waitForSelector('.marker-dot', { timeout: WAIT_MS });
+    await tap('e4');
     await phone.waitForFunction(() => document.querySelector('#moves').dataset.plies === '2', { timeout: WAIT_MS });
     await phone.screenshot({ path: join(OUTPUT, 'phone.png'), fullPage: true });
     await phone.click('#flip');
