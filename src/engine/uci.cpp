@@ -1,5 +1,5 @@
 // The UCI session: identification, options, positions with their move lists, and "go" with the
-// same search and time rules as xboard, measured in monotonic milliseconds.
+// same search as xboard and a time rule of its own (uci_time), in monotonic milliseconds.
 #include "engine/uci.h"
 
 #include <algorithm>
