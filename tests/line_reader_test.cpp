@@ -122,7 +122,10 @@ TEST(LineReader, CutsLinesOutOfReads) {
         {"inner CR, then CR LF over two reads", {"a\rb\r", "\n"}, {"a b"}},
         {"CR alone on a line", {"\r\n"}, {""}},
         {"longest line", {longest + "\ngo\n"}, {longest, "go"}},
-        {"longest line with CR LF", {repeat(509, 'a') + "\r\n"}, {repeat(509, 'a')}},
+        {"longest line with CR LF", {longest + "\r\ngo\n"}, {longest, "go"}},
+        {"longest line with CR LF over two reads", {longest + "\r", "\ngo\n"}, {longest, "go"}},
+        {"one character too long with CR LF", {longest + "a\r\ngo\n"}, {"go"}},
+        {"longest line and a CR inside it", {longest + "\rb\ngo\n"}, {"go"}},
         {"one character too long", {longest + "a\ngo\n"}, {"go"}},
         {"several buffers long", {repeat(1500, 'x') + "\ngo\n"}, {"go"}},
         {"too long after a line", {"new\n" + repeat(600, 'b') + "\ngo\n"}, {"new", "go"}},
@@ -197,7 +200,9 @@ TEST(LineReader, EndOfStandardInput) {
     ASSERT_EQ(reader.read_line(BLOCKING, line), 1);
     EXPECT_STREQ(line, "quit");
     EXPECT_FALSE(reader.input_ended());
-    // The unfinished line is never delivered; every later call answers at once.
+    // The last line counts without its line feed; every later call answers at once.
+    ASSERT_EQ(reader.read_line(BLOCKING, line), 1);
+    EXPECT_STREQ(line, "unfinished");
     EXPECT_EQ(reader.read_line(BLOCKING, line), -1);
     EXPECT_STREQ(line, "");
     EXPECT_TRUE(reader.input_ended());

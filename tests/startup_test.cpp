@@ -22,6 +22,14 @@ TEST(Startup, EndOfInputEndsCleanly) {
     auto run = run_engine("");
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_FALSE(run.timed_out);
+    // A last line without its line feed is still run.
+    for (const char* input : {"xboard\nprotover 2\nping 1", "uci\nisready"}) {
+        run = run_engine(input);
+        EXPECT_EQ(run.exit_status, 0);
+        const std::vector<std::string> lines = lines_of(run.output);
+        ASSERT_FALSE(lines.empty()) << input;
+        EXPECT_TRUE(lines.back() == "pong 1" || lines.back() == "readyok") << run.output;
+    }
 }
 
 namespace {
@@ -86,6 +94,7 @@ TEST(Startup, StartupFileEffects) {
          {},
          {"move ", "Illegal move"}},
         {"go in the file does not think", "sd 1\ngo\n", "", {}, {"move "}},
+        {"edit left open ends with the file", "edit\n#\nKe1\nc\nKe8\n", "ping 5\n", {"pong 5"}, {}},
         {"search limit is undone by the first game", "sd 1\n", "st 1\ne2e4\n", {"depth: 4,"}, {}},
     };
     for (const StartupFileCase& c : cases) {
@@ -104,6 +113,17 @@ TEST(Startup, StartupFileEffects) {
     }
 }
 
+// A UCI GUI's first lines are read as commands after a start-up file that ends inside edit mode.
+TEST(Startup, EditLeftOpenInTheFileLetsUciStart) {
+    EngineOptions options;
+    options.files = {{"tarvik.ini", "edit\n#\nKe1\n"}};
+    options.writes = {"uci\nisready\n"};
+    const auto run = run_engine(options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(lines_starting(run.output, "uciok"), 1) << run.output;
+    EXPECT_EQ(lines_starting(run.output, "readyok"), 1) << run.output;
+}
+
 // The engine ends with status 0 on "quit" and when its input ends, wherever it is reading.
 TEST(Startup, EndsCleanly) {
     struct Case {
@@ -119,6 +139,8 @@ TEST(Startup, EndsCleanly) {
         {"end of input after an unfinished line", {"quit"}, true},
         {"end of input in edit mode", {"edit\n"}, true},
         {"end of input while placing pieces", {"edit\n#\nKe1\n"}, true},
+        {"quit during a long perft", {"perft 12\n", "", "quit\n"}, false},
+        {"end of input during a long perft", {"perft 12\n", ""}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

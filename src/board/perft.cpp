@@ -7,9 +7,22 @@
 
 namespace tarvik {
 
+void (*perft_poll)();
+
+namespace {
+
+constexpr int PERFT_POLL_NODES = 10000; // inner nodes between two calls of perft_poll
+int poll_countdown = PERFT_POLL_NODES;
+
+} // namespace
+
 std::uint64_t perft(int depth) {
     if (depth <= 0)
         return 1;
+    if (perft_poll != nullptr && --poll_countdown <= 0) {
+        poll_countdown = PERFT_POLL_NODES;
+        perft_poll();
+    }
     MoveList list;
     generate_moves(list);
     const bool was_in_check = in_check();

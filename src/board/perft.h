@@ -9,4 +9,8 @@ namespace tarvik {
 // own generate / make / legality / unmake path. The position is unchanged afterwards.
 std::uint64_t perft(int depth);
 
+// Called every PERFT_POLL_NODES inner nodes of a count when set (it may end the program);
+// null for counts nothing may interrupt.
+extern void (*perft_poll)();
+
 } // namespace tarvik

@@ -4,10 +4,15 @@
 // developer commands.
 #include "engine/commands.h"
 
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "board/perft.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "engine/analysis.h"
@@ -16,6 +21,7 @@
 #include "engine/edit.h"
 #include "engine/game.h"
 #include "engine/history.h"
+#include "engine/text.h"
 #include "engine/uci.h"
 #include "io/line_reader.h"
 #include "io/send.h"
@@ -36,10 +42,10 @@ namespace {
 
 constexpr int MAX_PENDING_PINGS = 64;
 
-bool inside_search;                    // the line being run was read by the search's poll
-char deferred[LONG_LINE_SIZE];         // a position-changing command that ended the search
-char polled_line[LONG_LINE_SIZE];      // the line read by the search's poll
-long pending_pings[MAX_PENDING_PINGS]; // pings read during the search, answered after its move
+bool inside_search;               // the line being run was read by the search's poll
+char deferred[LONG_LINE_SIZE];    // a position-changing command that ended the search
+char polled_line[LONG_LINE_SIZE]; // the line read by the search's poll
+char pending_pings[MAX_PENDING_PINGS][LINE_SIZE]; // texts of the pings read during the search
 int pending_ping_count;
 
 bool starts_with(const char* line, const char* prefix) {
@@ -71,17 +77,9 @@ void reject(const char* kind, const char* line) {
     send("Error (%s): %s\n", kind, line);
 }
 
-// Reads a whole decimal integer: digits only (an optional sign), nothing after them.
-bool read_integer(const char* text, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end != text && *end == 0;
-}
-
-bool read_number(const char* text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text, &end);
-    return end != text && *end == 0;
+// Any finite number a double holds.
+bool read_any_number(const char* text, double& value) {
+    return read_number(text, -DBL_MAX, DBL_MAX, value);
 }
 
 // A command that would change the position cannot run under a search that has moves made on
@@ -99,7 +97,7 @@ bool defer_during_search(const char* line) {
 
 void read_clock(const char* line, const char* text, double& clock) {
     double hundredths;
-    if (answers_errors() && !read_number(text, hundredths)) {
+    if (answers_errors() && !read_any_number(text, hundredths)) {
         reject("bad arguments", line);
         return;
     }
@@ -200,7 +198,7 @@ void send_features() {
 
 void protover(const char* line) {
     long version = 0;
-    if (!read_integer(arguments(line, 8), version) || version < 1) {
+    if (!read_integer(arguments(line, 8), 1, INT_MAX, version)) {
         reject("bad arguments", line);
         return;
     }
@@ -211,17 +209,19 @@ void protover(const char* line) {
 }
 
 void ping(const char* line) {
-    long number = 0;
-    if (!read_integer(arguments(line, 4), number)) {
+    // Any integer, however long: the answer echoes its text.
+    const char* number = arguments(line, 4);
+    long ignored = 0;
+    if (!read_integer(number, LONG_MIN, LONG_MAX, ignored)) {
         reject("bad arguments", line);
         return;
     }
     // During the engine's own search the answer waits for the move; analysis never moves.
     if (inside_search && !analysis_mode) {
-        pending_pings[pending_ping_count++] = number;
+        std::strcpy(pending_pings[pending_ping_count++], number);
         return;
     }
-    send("pong %ld\n", number);
+    send("pong %s\n", number);
 }
 
 void take_back(const char* line, int plies) {
@@ -287,22 +287,44 @@ int protocol2_command(const char* line) {
     return 0;
 }
 
+// A number out of its range changes nothing, in either protocol; protocol 1 reads what it can of
+// a malformed one and answers nothing.
 void set_depth_limit(const char* line) {
     long depth = 0;
-    if (answers_errors() && (!read_integer(line + 3, depth) || depth < 0)) {
+    if (read_integer(line + 3, 0, INT_MAX, depth)) {
+        search_depth_limit = static_cast<int>(depth);
+        return;
+    }
+    if (answers_errors()) {
         reject("bad arguments", line);
         return;
     }
-    search_depth_limit = std::atoi(line + 3);
+    errno = 0;
+    const long lenient = std::strtol(line + 3, nullptr, 10);
+    if (errno != ERANGE && lenient >= INT_MIN && lenient <= INT_MAX)
+        search_depth_limit = static_cast<int>(lenient);
 }
 
 void set_move_seconds(const char* line) {
     double seconds = 0;
-    if (answers_errors() && (!read_number(line + 3, seconds) || seconds < 0)) {
+    if (read_number(line + 3, 0, DBL_MAX, seconds)) {
+        fixed_move_seconds = seconds;
+        return;
+    }
+    if (answers_errors()) {
         reject("bad arguments", line);
         return;
     }
-    fixed_move_seconds = std::atof(line + 3);
+    const double lenient = std::atof(line + 3);
+    if (std::isfinite(lenient))
+        fixed_move_seconds = lenient;
+}
+
+// A long count from the interface ends with the program on "quit" or at the end of input.
+void end_count_on_quit() {
+    if (!command_reader.reading_file() &&
+        (command_reader.line_waiting("quit") || command_reader.input_ended()))
+        std::exit(0);
 }
 
 int developer_command(const char* line) {
@@ -312,13 +334,15 @@ int developer_command(const char* line) {
         reject("search in progress", line);
         return 1;
     }
-    int depth = 0;
-    if (starts_with(line, "perft ") && std::sscanf(line + 6, "%d", &depth) == 1) {
-        run_perft(depth, false);
-        return 1;
-    }
-    if (starts_with(line, "divide ") && std::sscanf(line + 7, "%d", &depth) == 1) {
-        run_perft(depth, true);
+    const bool divide = starts_with(line, "divide ");
+    if (starts_with(line, "perft ") || divide) {
+        long depth = 0;
+        if (read_integer(line + (divide ? 7 : 6), INT_MIN, INT_MAX, depth)) {
+            perft_poll = end_count_on_quit;
+            run_perft(static_cast<int>(depth), divide);
+            perft_poll = nullptr;
+        } else
+            reject("bad arguments", line);
         return 1;
     }
     if (std::strcmp(line, "eval") == 0) {
@@ -486,7 +510,7 @@ void run_deferred_command() {
 
 void answer_pending_pings() {
     for (int i = 0; i < pending_ping_count; ++i)
-        send("pong %ld\n", pending_pings[i]);
+        send("pong %s\n", pending_pings[i]);
     pending_ping_count = 0;
 }
 

@@ -29,14 +29,17 @@ void edit_position() {
     int side = WHITE;
     char line[LINE_SIZE];
     for (;;) {
-        if (command_reader.read_line(BLOCKING, line) < 0)
+        const int got = command_reader.read_line(BLOCKING, line);
+        if (got < 0)
             std::exit(0);
+        // The start-up file ended inside edit mode: its end closes the edit as "." would, so
+        // that the interface's first lines are read as commands.
+        if (got == 0 || std::strcmp(line, ".") == 0)
+            break;
         if (std::strcmp(line, "c") == 0) {
             side ^= 1;
         } else if (std::strcmp(line, "#") == 0) {
             clear_board();
-        } else if (std::strcmp(line, ".") == 0) {
-            break;
         } else if (line[0] != 0 && line[1] >= 'a' && line[1] <= 'h' && line[2] >= '1' &&
                    line[2] <= '8') {
             board[square_from_text(line[1], line[2])] = placed_piece(line[0], side);

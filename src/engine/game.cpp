@@ -99,7 +99,8 @@ void run_startup_file() {
         return;
     command_reader.set_source(file);
     char line[LINE_SIZE];
-    while (command_reader.read_line(POLLING, line) != 0)
+    // Edit mode may read the file's end itself; then standard input is the source again.
+    while (command_reader.reading_file() && command_reader.read_line(POLLING, line) != 0)
         process_command(line);
 }
 

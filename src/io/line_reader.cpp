@@ -68,33 +68,46 @@ void LineReader::append(const char* bytes, int count) {
     buffer[length] = 0;
 }
 
+void LineReader::drop_line() {
+    length = 0;
+    held_cr = false;
+    discarding = true;
+    dropped = true;
+}
+
 bool LineReader::fill() {
-    // A buffer full of one unfinished line: that line is too long and is dropped whole.
-    if (length >= capacity - 1 - held_cr) {
-        length = 0;
-        held_cr = false;
-        discarding = true;
-        dropped = true;
+    // Room for the unfinished line's next characters and its line feed. A held carriage return
+    // needs room only when no line feed follows: with no other room left, one byte decides.
+    int space = capacity - 1 - length - held_cr;
+    const bool deciding_cr = space == 0 && held_cr;
+    if (deciding_cr) {
+        space = 1;
+    } else if (space <= 0) {
+        // A buffer full of one unfinished line: that line is too long and is dropped whole.
+        drop_line();
+        space = capacity - 1;
     }
     // Raw reads stay small whatever the capacity.
     char bytes[LINE_SIZE];
-    int space = capacity - 1 - length - held_cr;
     if (space > LINE_SIZE - 1)
         space = LINE_SIZE - 1;
     ssize_t got;
     do {
         got = ::read(fileno(source), bytes, static_cast<std::size_t>(space));
     } while (got < 0 && errno == EINTR);
+    if (deciding_cr && got == 1 && bytes[0] != '\n')
+        drop_line();
 
     if (got == 0) {
-        if (source == stdin) {
-            ended = true;
-            return false;
-        }
-        // A last line of the file without its line feed still counts as a line.
+        // A last line without its line feed still counts as a line, from a file as from
+        // standard input.
         if (length > 0 && !discarding) {
             append("\n", 1);
             return true;
+        }
+        if (source == stdin) {
+            ended = true;
+            return false;
         }
         length = 0;
         held_cr = discarding = false;
@@ -112,6 +125,30 @@ bool LineReader::fill() {
 int LineReader::input_available() {
     if (has_line())
         return 1;
+    return source_waiting();
+}
+
+bool LineReader::line_waiting(const char* text) {
+    while (source == stdin && capacity - 1 - length - held_cr > 0 && source_waiting() != 0) {
+        if (!fill())
+            break;
+    }
+    const std::size_t size = std::strlen(text);
+    const char* end = buffer + length;
+    for (const char* start = buffer; start < end;) {
+        const char* newline = static_cast<const char*>(
+            std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
+        if (newline == nullptr)
+            return false;
+        if (static_cast<std::size_t>(newline - start) == size &&
+            std::memcmp(start, text, size) == 0)
+            return true;
+        start = newline + 1;
+    }
+    return false;
+}
+
+int LineReader::source_waiting() {
     if (ended)
         return 0;
     int waiting = 0;

@@ -32,8 +32,13 @@ class LineReader {
     int read_line(ReadMode mode, char* line);
     // Nonzero when a whole line is buffered or standard input has bytes waiting; never blocks.
     int input_available();
+    // Takes in what standard input has waiting, without blocking and as far as the buffer has
+    // room, and tells whether a whole line equal to `text` is among the lines not yet delivered.
+    bool line_waiting(const char* text);
     // True once standard input has reported its end.
     bool input_ended() const { return ended; }
+    // True while lines come from a file attached with set_source.
+    bool reading_file() const { return source != stdin; }
     // True when a line too long for the buffer was dropped since the last call.
     bool take_dropped_line();
 
@@ -43,6 +48,10 @@ class LineReader {
     // Appends raw bytes: drops a carriage return that comes right before a line feed and
     // discards lines too long for the buffer, up to their line feed.
     void append(const char* bytes, int count);
+    // Nonzero when the source has bytes waiting or has ended unnoticed; never blocks.
+    int source_waiting();
+    // Forgets the unfinished line, which is too long, and skips the rest of it.
+    void drop_line();
     bool has_line() const;
     void cut_line(char* line);
 
