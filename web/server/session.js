@@ -2,7 +2,7 @@
 // UCI commands, the engine's answers passed back as JSON.
 
 import { startEngine } from './engine.js';
-import { parseMessage } from './messages.js';
+import { SEARCHES, parseMessage } from './messages.js';
 import { goCommand, parseInfo, parseOption, positionCommand } from './uci.js';
 
 // How long the engine may take to answer `uci` with `uciok`.
@@ -45,7 +45,7 @@ export function startSession(socket, { enginePath, engineCwd, idleMs, onEnd }) {
 
   const searches = () => {
     const offered = searchOption ? searchOption.vars : [DEFAULT_SEARCH];
-    return offered.filter((s) => s === 'classic' || s === 'modern');
+    return offered.filter((s) => SEARCHES.includes(s));
   };
 
   const onEngineLine = (line) => {
