@@ -130,6 +130,7 @@ TEST_F(Commands, LineLeavesState) {
         {"timeout", 1, unchanged},
         {"otim", 1, unchanged},
         {"time abc", 1, unchanged},
+        {"time 1e999", 1, unchanged},
         // Time controls: both clocks follow the base time.
         {"level 40 5 0", 1,
          [](State& s) {

@@ -101,7 +101,8 @@ void read_clock(const char* line, const char* text, double& clock) {
         reject("bad arguments", line);
         return;
     }
-    if (std::sscanf(text, "%lf", &hundredths) == 1)
+    // A clock beyond any number (protocol 1's "time 1e999") would let a search never end.
+    if (std::sscanf(text, "%lf", &hundredths) == 1 && std::isfinite(hundredths))
         clock = hundredths * 0.01;
 }
 
