@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/command_table.h"
+#include "engine/commands.h"
 #include "engine/uci.h"
 
 namespace {
@@ -61,6 +62,13 @@ Words in_table(const CommandTable& table) {
         words.insert(word);
     }
     return words;
+}
+
+TEST(CommandTables, XboardTableAndDocumentAgree) {
+    Words table = in_table(XBOARD_COMMANDS);
+    // "usermove MOVE" is a move, which the main loop plays when no command takes the line.
+    table.insert("usermove");
+    EXPECT_EQ(documented("### Commands"), table);
 }
 
 TEST(CommandTables, UciTableAndDocumentAgree) {

@@ -1,7 +1,7 @@
-// The command interpreter: the protocol's commands, tested in a fixed order, byte by byte.
-// The protocol-1 commands come first (protocol 1 defines no error replies, so a protocol-1
-// session answers their bad arguments with silence); the protocol-2 commands follow, then the
-// developer commands.
+// The xboard command interpreter: one table of the protocol's commands, in the order the lines
+// are tested, and the flags they set. The protocol-1 commands come first (protocol 1 defines no
+// error replies, so a protocol-1 session answers their bad arguments with silence); the
+// protocol-2 commands follow, then the developer commands.
 #include "engine/commands.h"
 
 #include <cerrno>
@@ -17,6 +17,7 @@
 #include "board/setup.h"
 #include "engine/analysis.h"
 #include "engine/clock.h"
+#include "engine/command_table.h"
 #include "engine/developer.h"
 #include "engine/edit.h"
 #include "engine/game.h"
@@ -48,26 +49,6 @@ char polled_line[LONG_LINE_SIZE]; // the line read by the search's poll
 char pending_pings[MAX_PENDING_PINGS][LINE_SIZE]; // texts of the pings read during the search
 int pending_ping_count;
 
-bool starts_with(const char* line, const char* prefix) {
-    return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
-}
-
-bool is(const char* line, const char* command) {
-    return std::strcmp(line, command) == 0;
-}
-
-// A command word alone or followed by a blank and its arguments.
-bool is_word(const char* line, const char* word) {
-    const std::size_t length = std::strlen(word);
-    return std::strncmp(line, word, length) == 0 && (line[length] == 0 || line[length] == ' ');
-}
-
-// The argument text of a prefix command: from one character after its word, or "" when the
-// line ends before that position.
-const char* arguments(const char* line, std::size_t word_length) {
-    return std::strlen(line) > word_length ? line + word_length + 1 : "";
-}
-
 // Only protocol 2 defines the "Error" reply; a protocol-1 GUI would show it as engine output.
 bool answers_errors() {
     return protocol_version >= 2;
@@ -82,18 +63,26 @@ bool read_any_number(const char* text, double& value) {
     return read_number(text, -DBL_MAX, DBL_MAX, value);
 }
 
+// --- The rules for a running search ---
+
 // A command that would change the position cannot run under a search that has moves made on
-// the board: it ends the search and runs once the root position is back. Outside a search it
-// runs at once and tells an analysis to start again.
-bool defer_during_search(const char* line) {
-    if (!inside_search) {
-        position_changed = true;
-        return false;
-    }
+// the board: it ends the search and runs once the root position is back.
+void end_search_for(const char* line) {
     std::strcpy(deferred, line);
     request_abandon();
-    return true;
 }
+
+// The developer commands walk the board, which a running search has moves made on.
+void refuse_during_search(const char* line) {
+    reject("search in progress", line);
+}
+
+// Outside a search, a command that changes the position tells an analysis to start again.
+void note_position_change() {
+    position_changed = true;
+}
+
+// --- Handlers ---
 
 void read_clock(const char* line, const char* text, double& clock) {
     double hundredths;
@@ -127,26 +116,9 @@ bool level_is_well_formed(const char* text) {
     return rest[end] == 0;
 }
 
-void set_level_command(const char* line) {
-    const char* text = arguments(line, 5);
-    if (answers_errors() && !level_is_well_formed(text)) {
-        reject("bad arguments", line);
-        return;
-    }
-    set_level(text);
-    // A level and "st" are never used together: the later one decides the allotment.
-    fixed_move_seconds = 0;
-}
-
 bool is_game_result(const char* text) {
-    return starts_with(text, "1-0") || starts_with(text, "0-1") || starts_with(text, "1/2-1/2");
-}
-
-void start_new_game() {
-    new_game();
-    greet();
-    engine_side = WHITE;
-    force_mode = false;
+    return std::strncmp(text, "1-0", 3) == 0 || std::strncmp(text, "0-1", 3) == 0 ||
+           std::strncmp(text, "1/2-1/2", 7) == 0;
 }
 
 void set_side(int side) {
@@ -158,37 +130,6 @@ void set_side(int side) {
     begin_game_history();
 }
 
-void set_board(const char* fen) {
-    if (set_position_from_fen(fen)) {
-        position_refused = false;
-        game_result = GameResult::NONE;
-        begin_game_history();
-        return;
-    }
-    // A protocol-1 session stops playing until a good position arrives; protocol 2 keeps the
-    // game it had, since nothing was changed.
-    if (!answers_errors())
-        position_refused = true;
-    send("tellusererror Illegal position\n");
-}
-
-void set_board_command(const char* line) {
-    const char* fen = line + 9;
-    // Protocol 2 refuses an unplayable position and changes nothing, so a running search goes
-    // on; protocol 1 stops playing, which the search must end for.
-    if (inside_search && answers_errors() && !fen_is_playable(fen)) {
-        send("tellusererror Illegal position\n");
-        return;
-    }
-    if (!defer_during_search(line))
-        set_board(fen);
-}
-
-void run_edit_mode() {
-    edit_position();
-    begin_game_history();
-}
-
 void send_features() {
     send("feature done=0\n");
     send("feature ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 reuse=1 san=0 colors=0 "
@@ -197,128 +138,259 @@ void send_features() {
     send("feature done=1\n");
 }
 
-void protover(const char* line) {
-    long version = 0;
-    if (!read_integer(arguments(line, 8), 1, INT_MAX, version)) {
+int xboard_command(const char*, const char*) {
+    xboard_mode = true;
+    return 1;
+}
+
+// Accepted without an answer: the GUI may send them, and they change nothing here.
+int ignored_command(const char*, const char*) {
+    return 1;
+}
+
+int edit_command(const char*, const char*) {
+    edit_position();
+    begin_game_history();
+    return 1;
+}
+
+int move_now_command(const char*, const char*) {
+    request_stop();
+    return 1;
+}
+
+int new_command(const char*, const char*) {
+    new_game();
+    greet();
+    engine_side = WHITE;
+    force_mode = false;
+    return 1;
+}
+
+int white_command(const char*, const char*) {
+    set_side(WHITE);
+    return 1;
+}
+
+int black_command(const char*, const char*) {
+    set_side(BLACK);
+    return 1;
+}
+
+int force_command(const char*, const char*) {
+    force_mode = true;
+    return 1;
+}
+
+int go_command(const char*, const char*) {
+    engine_side = side_to_move;
+    force_mode = false;
+    return -1;
+}
+
+int time_command(const char* line, const char* arguments) {
+    read_clock(line, arguments, engine_clock);
+    return 1;
+}
+
+int otim_command(const char* line, const char* arguments) {
+    read_clock(line, arguments, opponent_clock);
+    return 1;
+}
+
+int level_command(const char* line, const char* arguments) {
+    if (answers_errors() && !level_is_well_formed(arguments)) {
         reject("bad arguments", line);
-        return;
+        return 1;
     }
-    if (version < 2)
-        return;
-    protocol_version = static_cast<int>(version);
-    send_features();
+    set_level(arguments);
+    // A level and "st" are never used together: the later one decides the allotment.
+    fixed_move_seconds = 0;
+    return 1;
 }
 
-void ping(const char* line) {
-    // Any integer, however long: the answer echoes its text.
-    const char* number = arguments(line, 4);
-    long ignored = 0;
-    if (!read_integer(number, LONG_MIN, LONG_MAX, ignored)) {
-        reject("bad arguments", line);
-        return;
-    }
-    // During the engine's own search the answer waits for the move; analysis never moves.
-    if (inside_search && !analysis_mode) {
-        std::strcpy(pending_pings[pending_ping_count++], number);
-        return;
-    }
-    send("pong %s\n", number);
+int nopost_command(const char*, const char*) {
+    post_thinking = false;
+    return 1;
 }
 
-void take_back(const char* line, int plies) {
-    // Nothing to take back: refused, and since nothing changes, a running search goes on.
-    if (plies > recorded_plies()) {
-        if (answers_errors())
-            reject("command not legal now", line);
-        return;
-    }
-    if (!defer_during_search(line))
-        take_back_plies(plies);
+int post_command(const char*, const char*) {
+    post_thinking = true;
+    return 1;
 }
 
-// Commands a GUI may send that change nothing here: accepted without an answer.
-bool is_ignored(const char* line) {
-    static constexpr const char* WORDS[] = {"accepted", "rejected", "computer", "name", "rating",
-                                            "ics",      "draw",     "hint",     "bk",   "nps",
-                                            "memory",   "cores",    "option"};
-    for (const char* word : WORDS)
-        if (is_word(line, word))
-            return true;
-    return is(line, "variant normal");
+[[noreturn]] int quit_command(const char*, const char*) {
+    std::exit(0);
 }
 
-int protocol2_command(const char* line) {
-    if (is_word(line, "protover")) {
-        protover(line);
+int resign_command(const char*, const char*) {
+    new_game();
+    engine_side = WHITE;
+    return 1;
+}
+
+int result_command(const char*, const char*) {
+    new_game();
+    engine_side = WHITE;
+    force_mode = false;
+    request_abandon();
+    return 1;
+}
+
+int whisper_command(const char*, const char*) {
+    whisper_thinking = !whisper_thinking;
+    return 1;
+}
+
+// Protocol 2 refuses an unplayable position and changes nothing, so a running search goes on;
+// protocol 1 stops playing, which the search must end for.
+bool setboard_refused(const char* fen) {
+    return inside_search && answers_errors() && !fen_is_playable(fen);
+}
+
+int setboard_command(const char*, const char* fen) {
+    if (setboard_refused(fen)) {
+        send("tellusererror Illegal position\n");
         return 1;
     }
-    if (is_word(line, "ping")) {
-        ping(line);
+    if (set_position_from_fen(fen)) {
+        position_refused = false;
+        game_result = GameResult::NONE;
+        begin_game_history();
         return 1;
     }
-    if (is(line, "undo")) {
-        take_back(line, 1);
-        return 1;
-    }
-    if (is(line, "remove")) {
-        take_back(line, 2);
-        return 1;
-    }
-    if (is(line, "analyze")) {
-        if (!defer_during_search(line))
-            analysis_mode = true;
-        return 1;
-    }
-    if (is(line, "exit")) {
-        if (analysis_mode && !defer_during_search(line))
-            analysis_mode = false;
-        return 1;
-    }
-    if (is(line, ".")) {
-        if (analysis_mode)
-            send_analysis_status();
-        return 1;
-    }
-    if (is_ignored(line))
-        return 1;
-    if (is_word(line, "variant")) {
-        reject("unsupported variant", line);
-        return 1;
-    }
-    return 0;
+    // A protocol-1 session stops playing until a good position arrives; protocol 2 keeps the
+    // game it had, since nothing was changed.
+    if (!answers_errors())
+        position_refused = true;
+    send("tellusererror Illegal position\n");
+    return 1;
+}
+
+// "setboard" without a FEN is a command of protocol 2 only.
+bool protocol_2(const char*) {
+    return answers_errors();
+}
+
+int empty_setboard_command(const char*, const char*) {
+    send("tellusererror Illegal position\n");
+    return 1;
 }
 
 // A number out of its range changes nothing, in either protocol; protocol 1 reads what it can of
 // a malformed one and answers nothing.
-void set_depth_limit(const char* line) {
+int sd_command(const char* line, const char* arguments) {
     long depth = 0;
-    if (read_integer(line + 3, 0, INT_MAX, depth)) {
+    if (read_integer(arguments, 0, INT_MAX, depth)) {
         search_depth_limit = static_cast<int>(depth);
-        return;
+        return 1;
     }
     if (answers_errors()) {
         reject("bad arguments", line);
-        return;
+        return 1;
     }
     errno = 0;
-    const long lenient = std::strtol(line + 3, nullptr, 10);
+    const long lenient = std::strtol(arguments, nullptr, 10);
     if (errno != ERANGE && lenient >= INT_MIN && lenient <= INT_MAX)
         search_depth_limit = static_cast<int>(lenient);
+    return 1;
 }
 
-void set_move_seconds(const char* line) {
+int st_command(const char* line, const char* arguments) {
     double seconds = 0;
-    if (read_number(line + 3, 0, DBL_MAX, seconds)) {
+    if (read_number(arguments, 0, DBL_MAX, seconds)) {
         fixed_move_seconds = seconds;
-        return;
+        return 1;
     }
     if (answers_errors()) {
         reject("bad arguments", line);
-        return;
+        return 1;
     }
-    const double lenient = std::atof(line + 3);
+    const double lenient = std::atof(arguments);
     if (std::isfinite(lenient))
         fixed_move_seconds = lenient;
+    return 1;
+}
+
+int protover_command(const char* line, const char* arguments) {
+    long version = 0;
+    if (!read_integer(arguments, 1, INT_MAX, version)) {
+        reject("bad arguments", line);
+        return 1;
+    }
+    if (version < 2)
+        return 1;
+    protocol_version = static_cast<int>(version);
+    send_features();
+    return 1;
+}
+
+// Any integer, however long: the answer echoes its text.
+int ping_command(const char* line, const char* number) {
+    long ignored = 0;
+    if (!read_integer(number, LONG_MIN, LONG_MAX, ignored)) {
+        reject("bad arguments", line);
+        return 1;
+    }
+    // During the engine's own search the answer waits for the move; analysis never moves.
+    if (inside_search && !analysis_mode) {
+        std::strcpy(pending_pings[pending_ping_count++], number);
+        return 1;
+    }
+    send("pong %s\n", number);
+    return 1;
+}
+
+// Nothing to take back: refused, and since nothing changes, a running search goes on.
+bool undo_refused(const char*) {
+    return 1 > recorded_plies();
+}
+bool remove_refused(const char*) {
+    return 2 > recorded_plies();
+}
+
+int take_back(const char* line, int plies) {
+    if (plies > recorded_plies()) {
+        if (answers_errors())
+            reject("command not legal now", line);
+        return 1;
+    }
+    take_back_plies(plies);
+    return 1;
+}
+
+int undo_command(const char* line, const char*) {
+    return take_back(line, 1);
+}
+
+int remove_command(const char* line, const char*) {
+    return take_back(line, 2);
+}
+
+int analyze_command(const char*, const char*) {
+    analysis_mode = true;
+    return 1;
+}
+
+// Outside analysis "exit" does nothing, so it never ends the engine's own search.
+bool exit_does_nothing(const char*) {
+    return !analysis_mode;
+}
+
+int exit_command(const char*, const char*) {
+    analysis_mode = false;
+    return 1;
+}
+
+int status_command(const char*, const char*) {
+    if (analysis_mode)
+        send_analysis_status();
+    return 1;
+}
+
+int variant_command(const char* line, const char*) {
+    reject("unsupported variant", line);
+    return 1;
 }
 
 // A long count from the interface ends with the program on "quit" or at the end of input.
@@ -328,132 +400,103 @@ void end_count_on_quit() {
         std::exit(0);
 }
 
-int developer_command(const char* line) {
-    // They walk the board, which a running search has moves made on.
-    if (inside_search && (starts_with(line, "perft ") || starts_with(line, "divide ") ||
-                          std::strcmp(line, "eval") == 0)) {
-        reject("search in progress", line);
+int count_leaves(const char* line, const char* arguments, bool divide) {
+    long depth = 0;
+    if (!read_integer(arguments, INT_MIN, INT_MAX, depth)) {
+        reject("bad arguments", line);
         return 1;
     }
-    const bool divide = starts_with(line, "divide ");
-    if (starts_with(line, "perft ") || divide) {
-        long depth = 0;
-        if (read_integer(line + (divide ? 7 : 6), INT_MIN, INT_MAX, depth)) {
-            perft_poll = end_count_on_quit;
-            run_perft(static_cast<int>(depth), divide);
-            perft_poll = nullptr;
-        } else
-            reject("bad arguments", line);
-        return 1;
-    }
-    if (std::strcmp(line, "eval") == 0) {
-        print_evaluation();
-        return 1;
-    }
-    return 0;
+    perft_poll = end_count_on_quit;
+    run_perft(static_cast<int>(depth), divide);
+    perft_poll = nullptr;
+    return 1;
 }
+
+int perft_command(const char* line, const char* arguments) {
+    return count_leaves(line, arguments, false);
+}
+
+int divide_command(const char* line, const char* arguments) {
+    return count_leaves(line, arguments, true);
+}
+
+int eval_command(const char*, const char*) {
+    print_evaluation();
+    return 1;
+}
+
+constexpr Match EXACT = Match::EXACT;
+constexpr Match WORD = Match::WORD;
+constexpr Match PREFIX = Match::PREFIX;
+constexpr DuringSearch AT_ONCE = DuringSearch::AT_ONCE;
+constexpr DuringSearch ENDS_SEARCH = DuringSearch::ENDS_SEARCH;
+constexpr DuringSearch REFUSED = DuringSearch::REFUSED;
+
+// clang-format off
+constexpr CommandRow XBOARD_ROWS[] = {
+    // word          match   during search  handler                 accepts         refused now
+    {"xboard",       EXACT,  AT_ONCE,       xboard_command},
+    {"random",       EXACT,  AT_ONCE,       ignored_command},
+    {"hard",         EXACT,  AT_ONCE,       ignored_command},
+    {"easy",         EXACT,  AT_ONCE,       ignored_command},
+    {"edit",         EXACT,  ENDS_SEARCH,   edit_command},
+    {"?",            EXACT,  AT_ONCE,       move_now_command},
+    {"new",          EXACT,  ENDS_SEARCH,   new_command},
+    {"white",        EXACT,  ENDS_SEARCH,   white_command},
+    {"black",        EXACT,  ENDS_SEARCH,   black_command},
+    {"force",        EXACT,  AT_ONCE,       force_command},
+    {"go",           EXACT,  AT_ONCE,       go_command},
+    {"time",         PREFIX, AT_ONCE,       time_command},
+    {"otim",         PREFIX, AT_ONCE,       otim_command},
+    {"level",        PREFIX, AT_ONCE,       level_command},
+    {"nopost",       EXACT,  AT_ONCE,       nopost_command},
+    {"post",         EXACT,  AT_ONCE,       post_command},
+    {"quit",         EXACT,  AT_ONCE,       quit_command},
+    {"resign",       EXACT,  ENDS_SEARCH,   resign_command},
+    {"result",       PREFIX, ENDS_SEARCH,   result_command,         is_game_result},
+    {"whisper",      PREFIX, AT_ONCE,       whisper_command},
+    {"setboard ",    PREFIX, ENDS_SEARCH,   setboard_command,       nullptr,        setboard_refused},
+    {"setboard",     EXACT,  AT_ONCE,       empty_setboard_command, protocol_2},
+    {"sd ",          PREFIX, AT_ONCE,       sd_command},
+    {"st ",          PREFIX, AT_ONCE,       st_command},
+    // Protocol 2.
+    {"protover",     WORD,   AT_ONCE,       protover_command},
+    {"ping",         WORD,   AT_ONCE,       ping_command},
+    {"undo",         EXACT,  ENDS_SEARCH,   undo_command,           nullptr,        undo_refused},
+    {"remove",       EXACT,  ENDS_SEARCH,   remove_command,         nullptr,        remove_refused},
+    {"analyze",      EXACT,  ENDS_SEARCH,   analyze_command},
+    {"exit",         EXACT,  ENDS_SEARCH,   exit_command,           nullptr,        exit_does_nothing},
+    {".",            EXACT,  AT_ONCE,       status_command},
+    {"accepted",     WORD,   AT_ONCE,       ignored_command},
+    {"rejected",     WORD,   AT_ONCE,       ignored_command},
+    {"computer",     WORD,   AT_ONCE,       ignored_command},
+    {"name",         WORD,   AT_ONCE,       ignored_command},
+    {"rating",       WORD,   AT_ONCE,       ignored_command},
+    {"ics",          WORD,   AT_ONCE,       ignored_command},
+    {"draw",         WORD,   AT_ONCE,       ignored_command},
+    {"hint",         WORD,   AT_ONCE,       ignored_command},
+    {"bk",           WORD,   AT_ONCE,       ignored_command},
+    {"nps",          WORD,   AT_ONCE,       ignored_command},
+    {"memory",       WORD,   AT_ONCE,       ignored_command},
+    {"cores",        WORD,   AT_ONCE,       ignored_command},
+    {"option",       WORD,   AT_ONCE,       ignored_command},
+    {"variant normal", EXACT, AT_ONCE,      ignored_command},
+    {"variant",      WORD,   AT_ONCE,       variant_command},
+    // Developer commands.
+    {"perft ",       PREFIX, REFUSED,       perft_command},
+    {"divide ",      PREFIX, REFUSED,       divide_command},
+    {"eval",         EXACT,  REFUSED,       eval_command},
+};
+// clang-format on
 
 } // namespace
 
+const CommandTable XBOARD_COMMANDS{XBOARD_ROWS,
+                                   static_cast<int>(sizeof XBOARD_ROWS / sizeof XBOARD_ROWS[0]),
+                                   end_search_for, refuse_during_search, note_position_change};
+
 int process_command(const char* line) {
-    if (std::strcmp(line, "xboard") == 0) {
-        xboard_mode = true;
-        return 1;
-    }
-    if (std::strcmp(line, "random") == 0 || std::strcmp(line, "hard") == 0 ||
-        std::strcmp(line, "easy") == 0)
-        return 1;
-    if (std::strcmp(line, "edit") == 0) {
-        if (!defer_during_search(line))
-            run_edit_mode();
-        return 1;
-    }
-    if (std::strcmp(line, "?") == 0) {
-        request_stop();
-        return 1;
-    }
-    if (std::strcmp(line, "new") == 0) {
-        if (!defer_during_search(line))
-            start_new_game();
-        return 1;
-    }
-    if (std::strcmp(line, "white") == 0 || std::strcmp(line, "black") == 0) {
-        if (!defer_during_search(line))
-            set_side(line[0] == 'w' ? WHITE : BLACK);
-        return 1;
-    }
-    if (std::strcmp(line, "force") == 0) {
-        force_mode = true;
-        return 1;
-    }
-    if (std::strcmp(line, "go") == 0) {
-        engine_side = side_to_move;
-        force_mode = false;
-        return -1;
-    }
-    if (starts_with(line, "time")) {
-        read_clock(line, arguments(line, 4), engine_clock);
-        return 1;
-    }
-    if (starts_with(line, "otim")) {
-        read_clock(line, arguments(line, 4), opponent_clock);
-        return 1;
-    }
-    if (starts_with(line, "level")) {
-        set_level_command(line);
-        return 1;
-    }
-    if (std::strcmp(line, "nopost") == 0) {
-        post_thinking = false;
-        return 1;
-    }
-    if (std::strcmp(line, "post") == 0) {
-        post_thinking = true;
-        return 1;
-    }
-    if (std::strcmp(line, "quit") == 0)
-        std::exit(0);
-    if (std::strcmp(line, "resign") == 0) {
-        if (!defer_during_search(line)) {
-            new_game();
-            engine_side = WHITE;
-        }
-        return 1;
-    }
-    if (starts_with(line, "result")) {
-        if (!is_game_result(arguments(line, 6)))
-            return 0;
-        if (!defer_during_search(line)) {
-            new_game();
-            engine_side = WHITE;
-            force_mode = false;
-            request_abandon();
-        }
-        return 1;
-    }
-    if (starts_with(line, "whisper")) {
-        whisper_thinking = !whisper_thinking;
-        return 1;
-    }
-    if (starts_with(line, "setboard ")) {
-        set_board_command(line);
-        return 1;
-    }
-    if (std::strcmp(line, "setboard") == 0 && answers_errors()) {
-        send("tellusererror Illegal position\n");
-        return 1;
-    }
-    if (starts_with(line, "sd ")) {
-        set_depth_limit(line);
-        return 1;
-    }
-    if (starts_with(line, "st ")) {
-        set_move_seconds(line);
-        return 1;
-    }
-    if (int result = protocol2_command(line); result != 0)
-        return result;
-    return developer_command(line);
+    return run_command(XBOARD_COMMANDS, line, inside_search);
 }
 
 void poll_input() {
@@ -482,7 +525,7 @@ void run_pending_command() {
     // it is dropped: it is the engine's turn, and a GUI sends the opponent's move only after the
     // engine has moved.
     if (process_command(line) == 0 && analysis_mode && line[0] != 0)
-        defer_during_search(line);
+        end_search_for(line);
     inside_search = false;
 }
 

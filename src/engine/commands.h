@@ -1,6 +1,8 @@
 // The command interpreter and the protocol flags it owns.
 #pragma once
 
+#include "engine/command_table.h"
+
 namespace tarvik {
 
 // --- Protocol flags ---
@@ -12,9 +14,11 @@ extern bool whisper_thinking; // also whisper the iteration summaries; survives 
 extern int protocol_version;  // xboard protocol: 1 until "protover N" with N >= 2
 extern bool position_changed; // a command changed the position or left analysis; the loop clears it
 
+extern const CommandTable XBOARD_COMMANDS; // the xboard commands and what each does during a search
+
 // --- Operations ---
-// Carries out one input line if it is a command: 1 carried out, 0 not a command, -1 "go".
-// "quit" does not return.
+// Carries out one input line if it is a command (through XBOARD_COMMANDS): 1 carried out, 0 not
+// a command, -1 "go". "quit" does not return.
 int process_command(const char* line);
 // The search's input hook: when a line is waiting, runs it (run_pending_command).
 void poll_input();
