@@ -7,6 +7,7 @@
 #include "engine/clock.h"
 #include "engine/commands.h"
 #include "engine/game.h"
+#include "engine/modern_play.h"
 #include "engine/report.h"
 #include "io/send.h"
 #include "io/time_source.h"
@@ -39,7 +40,10 @@ bool run_analysis_search() {
     const SearchLimits limits{ANALYSIS_SECONDS, ANALYSIS_SECONDS,
                               deepest_iteration(ANALYSIS_SECONDS, search_depth_limit)};
     searching = true;
-    const bool abandoned = think(limits, ANALYSIS_HOOKS).abandoned;
+    const bool abandoned =
+        (modern_selected() ? modern_search(modern_limits(ClockState{}, search_depth_limit))
+                           : think(limits, ANALYSIS_HOOKS))
+            .abandoned;
     searching = false;
     return abandoned;
 }

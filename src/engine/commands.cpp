@@ -22,11 +22,13 @@
 #include "engine/edit.h"
 #include "engine/game.h"
 #include "engine/history.h"
+#include "engine/modern_play.h"
 #include "engine/text.h"
 #include "engine/uci.h"
 #include "io/line_reader.h"
 #include "io/send.h"
 #include "search/search_api.h"
+#include "search/transposition.h"
 #include "version.h"
 
 namespace tarvik {
@@ -135,6 +137,8 @@ void send_features() {
     send("feature ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 reuse=1 san=0 colors=0 "
          "nps=0 analyze=1 myname=\"%s\" variants=\"normal\"\n",
          ENGINE_NAME);
+    send("feature option=\"Search -combo %s /// %s\" memory=1\n",
+         modern_selected() ? "classic" : "*classic", modern_selected() ? "*modern" : "modern");
     send("feature done=1\n");
 }
 
@@ -312,6 +316,24 @@ int st_command(const char* line, const char* arguments) {
     return 1;
 }
 
+// "option Search=classic|modern"; the GUI's other options are accepted without an answer.
+int option_command(const char* line, const char* arguments) {
+    if (std::strncmp(arguments, "Search=", 7) == 0 && !select_search(arguments + 7) &&
+        answers_errors())
+        reject("bad arguments", line);
+    return 1;
+}
+
+// "memory N": megabytes for the modern search's table, taken up by its next search.
+int memory_command(const char* line, const char* arguments) {
+    long megabytes = 0;
+    if (!read_integer(arguments, 1, MAX_HASH_MB, megabytes) || !set_hash_megabytes(megabytes)) {
+        if (answers_errors())
+            reject("bad arguments", line);
+    }
+    return 1;
+}
+
 int protover_command(const char* line, const char* arguments) {
     long version = 0;
     if (!read_integer(arguments, 1, INT_MAX, version)) {
@@ -477,9 +499,9 @@ constexpr CommandRow XBOARD_ROWS[] = {
     {"hint",         WORD,   AT_ONCE,       ignored_command},
     {"bk",           WORD,   AT_ONCE,       ignored_command},
     {"nps",          WORD,   AT_ONCE,       ignored_command},
-    {"memory",       WORD,   AT_ONCE,       ignored_command},
+    {"memory",       WORD,   AT_ONCE,       memory_command},
     {"cores",        WORD,   AT_ONCE,       ignored_command},
-    {"option",       WORD,   AT_ONCE,       ignored_command},
+    {"option",       WORD,   AT_ONCE,       option_command},
     {"variant normal", EXACT, AT_ONCE,      ignored_command},
     {"variant",      WORD,   AT_ONCE,       variant_command},
     // Developer commands.

@@ -14,6 +14,7 @@
 #include "engine/clock.h"
 #include "engine/commands.h"
 #include "engine/game.h"
+#include "engine/modern_play.h"
 #include "eval/evaluate.h"
 #include "eval/tables.h"
 #include "io/send.h"
@@ -137,9 +138,12 @@ int run_bench(int depth) {
         reset_clocks();
         begin_search();
         const auto start = std::chrono::steady_clock::now();
-        think({BENCH_SECONDS_PER_MOVE, BENCH_SECONDS_PER_MOVE,
-               deepest_iteration(BENCH_SECONDS_PER_MOVE, depth)},
-              BENCH_HOOKS);
+        if (modern_selected())
+            nodes = modern_bench_search(depth).nodes;
+        else
+            think({BENCH_SECONDS_PER_MOVE, BENCH_SECONDS_PER_MOVE,
+                   deepest_iteration(BENCH_SECONDS_PER_MOVE, depth)},
+                  BENCH_HOOKS);
         const long long ms = milliseconds_since(start);
         total_nodes += static_cast<std::uint64_t>(nodes);
         total_ms += ms;

@@ -8,7 +8,8 @@ namespace tarvik {
 void run_perft(int depth, bool divide);
 // Prints the static evaluation of the current position term by term, as a search would see it.
 void print_evaluation();
-// The bench: fixed positions searched to `depth`; prints nodes and time per position and in all.
+// The bench: fixed positions searched to `depth` by the selected search (each modern search
+// with empty tables); prints nodes and time per position and in all.
 int run_bench(int depth);
 // Command-line perft: `depth` plies from `fen` (the initial position when null).
 int run_perft_command(int depth, const char* fen);

@@ -16,6 +16,7 @@
 #include "engine/clock.h"
 #include "engine/commands.h"
 #include "engine/history.h"
+#include "engine/modern_play.h"
 #include "engine/parse_move.h"
 #include "engine/report.h"
 #include "engine/uci.h"
@@ -35,6 +36,7 @@ bool position_refused;
 GameResult game_result;
 
 void new_game() {
+    clear_modern_tables();
     set_initial_position(book_loaded);
     game_result = GameResult::NONE;
     new_game_pending = false;
@@ -220,14 +222,18 @@ void play_engine_move() {
     begin_search();
     Move best = book_move(true);
     if (best.from == 0) {
+        const bool modern = modern_selected();
         const SearchResult result =
-            think(search_limits(allocate_time(), search_depth_limit), XBOARD_HOOKS);
+            modern ? modern_search(modern_limits(xboard_clock_state(), search_depth_limit))
+                   : think(search_limits(allocate_time(), search_depth_limit), XBOARD_HOOKS);
         record_game_result(result);
         if (result.abandoned) {
             run_deferred_command();
             return;
         }
-        bank_search_time(result.seconds_left, result.seconds);
+        // The classic allotment books what it saved; the modern time manager reads the clock.
+        if (!modern)
+            bank_search_time(result.seconds_left, result.seconds);
         best = result.move;
     }
     engine_clock -= clock_seconds() - search_start_time;

@@ -5,16 +5,18 @@
 
 #include "engine/developer.h"
 #include "engine/game.h"
+#include "engine/modern_play.h"
 #include "engine/text.h"
 
 namespace {
 
 constexpr int DEFAULT_BENCH_DEPTH = 6;
 constexpr long MAX_DEPTH_ARGUMENT = 30; // the deepest bench or perft the command line takes
+constexpr int MODERN_BENCH_DEPTH = 13;
 
 int usage() {
-    std::fprintf(stderr, "usage: tarvik             the engine, speaking on standard input\n"
-                         "       tarvik bench [DEPTH]\n"
+    std::fprintf(stderr, "usage: tarvik [--search classic|modern]  the engine, on standard input\n"
+                         "       tarvik bench [DEPTH] [--search classic|modern]\n"
                          "       tarvik perft DEPTH [FEN]\n");
     return 2;
 }
@@ -27,15 +29,27 @@ bool read_depth(const char* text, int& depth) {
     return true;
 }
 
+// Takes "--search NAME" off the end of the arguments; false for a bad name.
+bool read_search_choice(int& argc, char** argv) {
+    if (argc < 3 || std::strcmp(argv[argc - 2], "--search") != 0)
+        return true;
+    argc -= 2;
+    return tarvik::select_search(argv[argc + 1]);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!read_search_choice(argc, argv))
+        return usage();
     if (argc == 1)
         tarvik::run_engine();
     int depth = DEFAULT_BENCH_DEPTH;
     if (std::strcmp(argv[1], "bench") == 0 && argc <= 3) {
         if (argc == 3 && !read_depth(argv[2], depth))
             return usage();
+        if (argc == 2 && tarvik::modern_selected())
+            depth = MODERN_BENCH_DEPTH;
         return tarvik::run_bench(depth);
     }
     if (std::strcmp(argv[1], "perft") == 0 && (argc == 3 || argc == 4)) {

@@ -16,6 +16,7 @@
 #include "engine/commands.h"
 #include "engine/game.h"
 #include "engine/history.h"
+#include "engine/modern_play.h"
 #include "engine/report.h"
 #include "engine/text.h"
 #include "engine/uci_time.h"
@@ -24,6 +25,7 @@
 #include "io/send.h"
 #include "io/time_source.h"
 #include "search/think.h"
+#include "search/transposition.h"
 #include "version.h"
 
 namespace tarvik {
@@ -97,12 +99,19 @@ void send_identity() {
     send("id name %s\n", UCI_NAME);
     send("id author %s\n", UCI_AUTHOR);
     send("option name OwnBook type check default true\n");
+    send("option name Search type combo default %s var classic var modern\n",
+         modern_selected() ? "modern" : "classic");
+    send("option name Hash type spin default %d min 1 max %d\n", DEFAULT_HASH_MB, MAX_HASH_MB);
+    send("option name Clear Hash type button\n");
+    send("option name Move Overhead type spin default %d min 0 max %d\n", DEFAULT_MOVE_OVERHEAD_MS,
+         MAX_MOVE_OVERHEAD_MS);
     if (!book_loaded)
         send("info string Error opening book file, %s\n", BOOK_FILE_NAME);
     send("uciok\n");
 }
 
 void start_position() {
+    clear_modern_tables();
     set_initial_position(book_loaded && own_book);
     position_refused = false;
     begin_game_history();
@@ -176,22 +185,59 @@ bool read_count(const char* text, long& value) {
     return read_integer(text, 0, LONG_MAX, value);
 }
 
-void set_option(const char* line, const Tokens& tokens) {
-    const bool shaped =
-        tokens.count == 5 && is(tokens.words[1], "name") && is(tokens.words[3], "value");
-    const char* name = shaped ? tokens.words[2] : "";
-    const char* value = shaped ? tokens.words[4] : "";
-    // The one option: "setoption name OwnBook value true|false".
-    if (is(name, "OwnBook") && (is(value, "true") || is(value, "false"))) {
-        own_book = is(value, "true");
-        return;
+constexpr int OPTION_TEXT_SIZE = 64; // an option's name or value, terminator included
+
+// The words from `first` up to `stop` (or the end) joined by single blanks into `out`
+// (OPTION_TEXT_SIZE); the index after them, or -1 when they do not fit.
+int join_words(const Tokens& tokens, int first, const char* stop, char* out) {
+    std::size_t used = 0;
+    out[0] = 0;
+    int i = first;
+    for (; i < tokens.count && (stop == nullptr || !is(tokens.words[i], stop)); ++i) {
+        const std::size_t size = std::strlen(tokens.words[i]);
+        if (used + size + 2 > OPTION_TEXT_SIZE)
+            return -1;
+        if (used > 0)
+            out[used++] = ' ';
+        std::memcpy(out + used, tokens.words[i], size + 1);
+        used += size;
     }
-    // GUIs set Hash and Threads whether or not they are offered; the search has one thread and
-    // no table to size, so a well-formed value is taken without a word.
-    long count = 0;
-    if ((is(name, "Hash") || is(name, "Threads")) && read_count(value, count))
-        return;
-    send("info string Error (bad arguments): %s\n", line);
+    return i;
+}
+
+// "setoption name NAME [value VALUE]"; names and values may hold blanks.
+bool apply_option(const Tokens& tokens) {
+    char name[OPTION_TEXT_SIZE], value[OPTION_TEXT_SIZE];
+    if (tokens.count < 3 || !is(tokens.words[1], "name"))
+        return false;
+    const int at = join_words(tokens, 2, "value", name);
+    if (at < 0 || join_words(tokens, at + 1, nullptr, value) < 0)
+        return false;
+    const bool has_value = at < tokens.count;
+    long number = 0;
+    if (is(name, "OwnBook") && has_value && (is(value, "true") || is(value, "false"))) {
+        own_book = is(value, "true");
+        return true;
+    }
+    if (is(name, "Search") && has_value)
+        return select_search(value);
+    if (is(name, "Hash") && has_value && read_count(value, number))
+        return set_hash_megabytes(number);
+    if (is(name, "Move Overhead") && has_value && read_count(value, number))
+        return set_move_overhead(number);
+    // GUIs set Threads whether or not it is offered; the search has one thread.
+    if (is(name, "Threads") && has_value && read_count(value, number))
+        return true;
+    if (is(name, "Clear Hash") && !has_value) {
+        clear_modern_tables();
+        return true;
+    }
+    return false;
+}
+
+void set_option(const char* line, const Tokens& tokens) {
+    if (!apply_option(tokens))
+        send("info string Error (bad arguments): %s\n", line);
 }
 
 // What "go" asks for; a field not given is -1.
@@ -251,14 +297,29 @@ void wait_for_stop() {
     }
 }
 
+// The GUI's clock for the modern search's own time manager.
+ClockState modern_clock(const GoRequest& go) {
+    const int own = side_to_move == WHITE ? WHITE : BLACK;
+    ClockState clock;
+    clock.time_left_ms = go.time[own];
+    clock.increment_ms = go.increment[own];
+    clock.moves_to_go = static_cast<int>(go.moves_to_go);
+    clock.move_time_ms = go.move_time;
+    return clock;
+}
+
 // The book's move when OwnBook is on and the search is not endless, else the search's, each
 // with its last "info" line. The allotment is also the search's hard limit.
-Move search_or_book(double allotment, int depth_limit, bool endless) {
+Move search_or_book(const GoRequest& request, double allotment, int depth_limit, bool endless) {
     const Move book = book_move(own_book && !endless);
     if (book.from != 0) {
         report_uci_book_move(book);
         return book;
     }
+    if (modern_selected())
+        return modern_search(
+                   modern_limits(endless ? ClockState{} : modern_clock(request), depth_limit))
+            .move;
     const SearchLimits limits{allotment, allotment, deepest_iteration(allotment, depth_limit)};
     const SearchResult result = think(limits, UCI_HOOKS);
     if (result.unfinished)
@@ -294,7 +355,8 @@ void go(const char* line, const Tokens& tokens) {
     stop_received = false;
     if (position_refused)
         send("info string Error (no position to search): %s\n", line);
-    const Move best = position_refused ? NO_MOVE : search_or_book(allotment, depth_limit, endless);
+    const Move best =
+        position_refused ? NO_MOVE : search_or_book(request, allotment, depth_limit, endless);
     endless_search = false;
 
     if (endless && !command_deferred())

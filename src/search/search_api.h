@@ -23,6 +23,10 @@ struct SearchReport {
     double seconds; // time since the search began (iteration reports)
     const Move* pv; // the principal variation, pv_length moves
     int pv_length;
+    // Filled by the modern search only (0 from the classic one):
+    int seldepth = 0;   // deepest ply reached
+    int hashfull = 0;   // permille of the transposition table in use
+    int mate_moves = 0; // moves to the mate the score announces, negative when mated; 0 for none
 };
 
 // Called by the search; a null hook is skipped (a null clock reads 0).

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Measures how Tarvik keeps its time in UCI: two engine processes play each other while this
 script keeps both clocks as a GUI would (wall time from "go" to "bestmove", increment added
-after each move). Prints the lowest clock each side reached; fails if one runs out.
+after each move). Prints the lowest clock each side reached; fails if one runs out or if an
+engine reports an error (a move it played that the other does not accept as legal).
 
-Usage: uci_clock_selfplay.py ENGINE [PLIES] [BASE_MS] [INC_MS]   (default 200 plies, 10 s + 0.1 s)
+Usage: uci_clock_selfplay.py [--search classic|modern] ENGINE [PLIES] [BASE_MS] [INC_MS]
+       (default 200 plies, 10 s + 0.1 s)
 """
 import os
 import subprocess
@@ -13,7 +15,7 @@ import time
 
 
 def start(engine, directory):
-    process = subprocess.Popen([engine], cwd=directory, stdin=subprocess.PIPE,
+    process = subprocess.Popen(engine, cwd=directory, stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, text=True, bufsize=1)
     process.stdin.write("uci\n")
     while process.stdout.readline().strip() != "uciok":
@@ -22,12 +24,16 @@ def start(engine, directory):
 
 
 def main():
-    if len(sys.argv) < 2:
+    args = sys.argv[1:]
+    search = []
+    if len(args) >= 2 and args[0] == "--search":
+        search, args = args[:2], args[2:]
+    if not args:
         sys.exit(__doc__)
-    engine = os.path.abspath(sys.argv[1])
-    plies = int(sys.argv[2]) if len(sys.argv) > 2 else 200
-    base = (int(sys.argv[3]) if len(sys.argv) > 3 else 10000) / 1000
-    inc = (int(sys.argv[4]) if len(sys.argv) > 4 else 100) / 1000
+    engine = [os.path.abspath(args[0])] + search
+    plies = int(args[1]) if len(args) > 1 else 200
+    base = (int(args[2]) if len(args) > 2 else 10000) / 1000
+    inc = (int(args[3]) if len(args) > 3 else 100) / 1000
     with tempfile.TemporaryDirectory() as directory:
         engines = [start(engine, directory), start(engine, directory)]
         clock, lowest, moves = [base, base], [base, base], []
@@ -40,7 +46,14 @@ def main():
             began = time.monotonic()
             line = ""
             while not line.startswith("bestmove"):
-                line = process.stdout.readline().strip()
+                line = process.stdout.readline()
+                if not line:
+                    print("the engine ended at ply %d" % ply)
+                    return 1
+                line = line.strip()
+                if line.startswith("info string Error"):
+                    print("ply %d: %s" % (ply, line))
+                    return 1
             clock[side] -= time.monotonic() - began
             if clock[side] < 0:
                 print("lost on time at ply %d" % ply)

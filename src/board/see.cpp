@@ -1,0 +1,103 @@
+// The exchange is played out on square sets: each step finds every piece bearing on the square
+// through the pieces still on the board, so that a slider behind a capturer joins in.
+#include "board/see.h"
+
+#include <algorithm>
+
+#include "board/position.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr int MAX_EXCHANGE = 32;
+// A side's piece codes from the least valuable up: pawn, knight, bishop, rook, queen, king.
+constexpr int WHITE_ORDER[6] = {W_PAWN, W_KNIGHT, W_BISHOP, W_ROOK, W_QUEEN, W_KING};
+
+SquareSet slider_attackers(Square to, SquareSet occupied, SquareSet straight, SquareSet diagonal) {
+    const auto& bit = SQUARE_SETS.bit;
+    return ((bit[first_occupied<12>(to, occupied)] | bit[first_occupied<-12>(to, occupied)] |
+             bit[first_occupied<1>(to, occupied)] | bit[first_occupied<-1>(to, occupied)]) &
+            straight) |
+           ((bit[first_occupied<13>(to, occupied)] | bit[first_occupied<-13>(to, occupied)] |
+             bit[first_occupied<11>(to, occupied)] | bit[first_occupied<-11>(to, occupied)]) &
+            diagonal);
+}
+
+// Every piece of either side in `occupied` that attacks `to`.
+SquareSet attackers(Square to, SquareSet occupied, const SquareSet* kinds) {
+    const SquareSet straight = kinds[W_ROOK] | kinds[B_ROOK] | kinds[W_QUEEN] | kinds[B_QUEEN];
+    const SquareSet diagonal = kinds[W_BISHOP] | kinds[B_BISHOP] | kinds[W_QUEEN] | kinds[B_QUEEN];
+    const SquareSet near = (SQUARE_SETS.knight[to] & (kinds[W_KNIGHT] | kinds[B_KNIGHT])) |
+                           (SQUARE_SETS.king[to] & (kinds[W_KING] | kinds[B_KING])) |
+                           (SQUARE_SETS.pawn_captures[BLACK][to] & kinds[W_PAWN]) |
+                           (SQUARE_SETS.pawn_captures[WHITE][to] & kinds[B_PAWN]);
+    return (near | slider_attackers(to, occupied, straight, diagonal)) & occupied;
+}
+
+// The least valuable piece of `side` among `candidates`: its code, and its square in `from`.
+int least_valuable(SquareSet candidates, int side, const SquareSet* kinds, SquareSet& from) {
+    for (int white_code : WHITE_ORDER) {
+        const int code = side == WHITE ? white_code : white_code + 1;
+        const SquareSet found = candidates & kinds[code];
+        if (found != 0) {
+            from = found & (~found + 1);
+            return code;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int see(const Move& move, const SquareSet* kinds) {
+    const int mover = board[move.from];
+    const int side = mover & 1 ? WHITE : BLACK; // white codes are odd
+    SquareSet occupied = 0;
+    for (int code = W_PAWN; code <= B_BISHOP; ++code)
+        occupied |= kinds[code];
+    SquareSet sides[2] = {0, 0};
+    for (int code = W_PAWN; code <= B_BISHOP; code += 2) {
+        sides[WHITE] |= kinds[code];
+        sides[BLACK] |= kinds[code + 1];
+    }
+
+    int gain[MAX_EXCHANGE];
+    gain[0] = SEE_VALUE[static_cast<unsigned char>(move.captured)];
+    int on_square = SEE_VALUE[mover];
+    if (move.en_passant) {
+        gain[0] = SEE_PAWN;
+        occupied ^= SQUARE_SETS.bit[side == WHITE ? move.to - 12 : move.to + 12];
+    }
+    if (move.promotion != 0) {
+        gain[0] += SEE_VALUE[move.promotion] - SEE_PAWN;
+        on_square = SEE_VALUE[move.promotion];
+    }
+    occupied ^= SQUARE_SETS.bit[move.from];
+
+    int depth = 0;
+    int turn = side ^ 1;
+    while (depth + 1 < MAX_EXCHANGE) {
+        SquareSet from = 0;
+        const int code =
+            least_valuable(attackers(move.to, occupied, kinds) & sides[turn], turn, kinds, from);
+        if (code == 0)
+            break;
+        ++depth;
+        gain[depth] = on_square - gain[depth - 1];
+        // Taking loses and so does standing still: the sign of the answer is settled, and the
+        // capture is left out.
+        if (std::max(-gain[depth - 1], gain[depth]) < 0) {
+            --depth;
+            break;
+        }
+        occupied ^= from;
+        on_square = SEE_VALUE[code];
+        turn ^= 1;
+    }
+    for (; depth > 0; --depth)
+        gain[depth - 1] = -std::max(-gain[depth - 1], gain[depth]);
+    return gain[0];
+}
+
+} // namespace tarvik

@@ -1,0 +1,204 @@
+// The engine side of the modern search: it owns the one table and thread, installs the hooks
+// that poll the input and print the thinking, and turns the protocols' clocks into limits.
+#include "engine/modern_play.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "board/notation.h"
+#include "board/position.h"
+#include "engine/analysis.h"
+#include "engine/clock.h"
+#include "engine/commands.h"
+#include "engine/history.h"
+#include "engine/uci.h"
+#include "io/send.h"
+#include "io/time_source.h"
+#include "search/modern_search.h"
+#include "search/transposition.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr int LINE_CAPACITY = 2048;
+constexpr int XBOARD_MATE_SCORE = 100000; // xboard shows 100000 + N as a mate in N
+constexpr double CENTISECONDS = 100.0;
+constexpr double MILLISECONDS = 1000.0;
+
+// Everything the modern search needs that lives from one search to the next.
+struct ModernEngine {
+    bool selected = false;
+    int hash_megabytes = DEFAULT_HASH_MB; // as asked for; the table follows at the next search
+    int table_megabytes = 0;              // as allocated
+    long move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
+    TranspositionTable table;
+    std::unique_ptr<SearchThread> thread;
+    Move last_reported_move{}; // first move of the running search's last reported line
+};
+
+ModernEngine modern; // the engine's one instance
+
+// The table and thread exist from the first search on, so that a classic session never pays
+// for them; a new size is taken up between searches, never under a running one.
+void ensure_tables() {
+    if (modern.thread == nullptr) {
+        modern.thread = std::make_unique<SearchThread>();
+        clear_search_thread(*modern.thread);
+    }
+    if (modern.table_megabytes != modern.hash_megabytes) {
+        if (!resize_table(modern.table, modern.hash_megabytes))
+            modern.hash_megabytes = DEFAULT_HASH_MB;
+        modern.table_megabytes = modern.hash_megabytes;
+    }
+}
+
+// Appends the principal variation to `out`, each move written through `format`.
+int append_pv(char* out, int used, const SearchReport& report, const char* format) {
+    for (int i = 0; i < report.pv_length && used < LINE_CAPACITY - MOVE_TEXT_LENGTH - 2; ++i) {
+        char text[MOVE_TEXT_LENGTH];
+        format_move(report.pv[i], text);
+        used +=
+            std::snprintf(out + used, static_cast<std::size_t>(LINE_CAPACITY - used), format, text);
+    }
+    return used;
+}
+
+void send_uci_report(const SearchReport& r) {
+    char line[LINE_CAPACITY];
+    const long long ms = std::llround(r.seconds * MILLISECONDS);
+    const long long nps = ms > 0 ? r.nodes * 1000LL / ms : 0;
+    int used = std::snprintf(line, sizeof line, "info depth %d seldepth %d score %s %d", r.depth,
+                             r.seldepth, r.mate_moves != 0 ? "mate" : "cp",
+                             r.mate_moves != 0 ? r.mate_moves : r.score);
+    used +=
+        std::snprintf(line + used, sizeof line - static_cast<std::size_t>(used),
+                      " nodes %ld nps %lld hashfull %d time %lld pv", r.nodes, nps, r.hashfull, ms);
+    append_pv(line, used, r, " %s");
+    send("%s\n", line);
+}
+
+void send_xboard_report(const SearchReport& r) {
+    int score = r.score;
+    if (r.mate_moves != 0)
+        score =
+            r.mate_moves > 0 ? XBOARD_MATE_SCORE + r.mate_moves : -XBOARD_MATE_SCORE + r.mate_moves;
+    char line[LINE_CAPACITY];
+    // The thinking lines of both searches have one shape: every move followed by a blank.
+    const int used = std::snprintf(line, sizeof line, "%d %d %.0f %ld ", r.depth, score,
+                                   r.seconds * CENTISECONDS, r.nodes);
+    append_pv(line, used, r, "%s ");
+    send("%s\n", line);
+}
+
+void report_iteration(const SearchReport& report) {
+    modern.last_reported_move = report.pv_length > 0 ? report.pv[0] : NO_MOVE;
+    // The analysis status line reads these.
+    nodes = report.nodes;
+    iteration_depth = report.depth;
+    if (uci_mode)
+        send_uci_report(report);
+    else if (post_thinking || analysis_mode)
+        send_xboard_report(report);
+}
+
+constexpr SearchHooks MODERN_HOOKS{poll_input, nullptr, report_iteration, clock_seconds};
+
+} // namespace
+
+bool modern_selected() {
+    return modern.selected;
+}
+
+bool select_search(const char* name) {
+    if (std::strcmp(name, "classic") != 0 && std::strcmp(name, "modern") != 0)
+        return false;
+    modern.selected = name[0] == 'm';
+    return true;
+}
+
+bool set_hash_megabytes(long megabytes) {
+    if (megabytes < 1 || megabytes > MAX_HASH_MB)
+        return false;
+    modern.hash_megabytes = static_cast<int>(megabytes);
+    return true;
+}
+
+bool set_move_overhead(long milliseconds) {
+    if (milliseconds < 0 || milliseconds > MAX_MOVE_OVERHEAD_MS)
+        return false;
+    modern.move_overhead_ms = milliseconds;
+    return true;
+}
+
+long move_overhead() {
+    return modern.move_overhead_ms;
+}
+
+void clear_modern_tables() {
+    clear_table(modern.table);
+    if (modern.thread != nullptr)
+        clear_search_thread(*modern.thread);
+}
+
+unsigned long long modern_table_bytes() {
+    return table_bytes(modern.table);
+}
+
+SearchLimits modern_limits(ClockState clock, int depth_limit) {
+    clock.overhead_ms = modern.move_overhead_ms;
+    SearchLimits limits = plan_time(clock);
+    limits.max_depth = depth_limit;
+    return limits;
+}
+
+ClockState xboard_clock_state() {
+    ClockState clock;
+    if (fixed_move_seconds > 0) {
+        clock.move_time_ms = std::llround(fixed_move_seconds * MILLISECONDS);
+        return clock;
+    }
+    clock.time_left_ms = std::llround(engine_clock * MILLISECONDS);
+    clock.increment_ms = std::llround(increment * MILLISECONDS);
+    if (moves_per_control > 0) {
+        // The engine's own moves since the start of the record, within the current control.
+        const long played = recorded_plies() / 2 % moves_per_control;
+        clock.moves_to_go = static_cast<int>(moves_per_control - played);
+    }
+    return clock;
+}
+
+SearchResult modern_search(const SearchLimits& limits) {
+    ensure_tables();
+    modern.last_reported_move = NO_MOVE;
+    const SearchResult result = search_position(*modern.thread, modern.table, limits, MODERN_HOOKS);
+    // A move found in an unfinished iteration gets a last line, so the GUI sees what is played.
+    const Move& reported = modern.last_reported_move;
+    if (uci_mode && !result.abandoned && result.move.from != 0 &&
+        (reported.from != result.move.from || reported.to != result.move.to ||
+         reported.promotion != result.move.promotion)) {
+        SearchReport report;
+        report.depth = result.depth;
+        report.score = result.score;
+        report.mate_moves = mate_moves(result.score);
+        report.nodes = result.nodes;
+        report.seconds = result.seconds;
+        report.pv = &result.move;
+        report.pv_length = 1;
+        report.hashfull = table_fill_permille(modern.table);
+        send_uci_report(report);
+    }
+    return result;
+}
+
+SearchResult modern_bench_search(int depth) {
+    ensure_tables();
+    clear_modern_tables();
+    const SearchLimits limits{NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, depth};
+    const SearchHooks hooks{nullptr, nullptr, nullptr, nullptr};
+    return search_position(*modern.thread, modern.table, limits, hooks);
+}
+
+} // namespace tarvik

@@ -1,0 +1,44 @@
+// The modern search as the engine runs it: the options that select and size it, its table and
+// thread (the engine's one instance), the limits each protocol's clocks give and the thinking
+// lines it prints.
+#pragma once
+
+#include "board/types.h"
+#include "search/search_api.h"
+#include "search/time_manager.h"
+
+namespace tarvik {
+
+constexpr int DEFAULT_MOVE_OVERHEAD_MS = 30;
+constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
+
+// --- Options ---
+// True when the option Search is "modern".
+bool modern_selected();
+// The option Search: "classic" or "modern"; false, nothing changed, for any other text.
+bool select_search(const char* name);
+// The option Hash / the xboard memory: the table's megabytes, 1..MAX_HASH_MB, taken up by the
+// next search; false outside.
+bool set_hash_megabytes(long megabytes);
+// The option Move Overhead in milliseconds, 0..MAX_MOVE_OVERHEAD_MS; false outside.
+bool set_move_overhead(long milliseconds);
+long move_overhead();
+// Empties the table and the move tables: a new game, or the Clear Hash button.
+void clear_modern_tables();
+// Bytes the table holds now (0 before the first modern search allocates it).
+unsigned long long modern_table_bytes();
+
+// --- Searching ---
+// The limits of the modern search's own time manager for `clock` (overhead_ms is filled from
+// Move Overhead), no deeper than `depth_limit` (0: none).
+SearchLimits modern_limits(ClockState clock, int depth_limit);
+// The xboard clocks ("time", "level", "st") as the time manager reads them.
+ClockState xboard_clock_state();
+// Searches the current position with the modern search, its thinking printed in the session's
+// protocol (with `post`, in analysis, or as UCI "info" lines) and the input polled. A search
+// stopped inside an iteration ends, in UCI, with an "info" line of the move it plays.
+SearchResult modern_search(const SearchLimits& limits);
+// A bench search: empty tables, `depth` plies, nothing printed.
+SearchResult modern_bench_search(int depth);
+
+} // namespace tarvik

@@ -1,0 +1,660 @@
+// The modern search. The steps of search() and quiescence() are numbered so that a review can
+// name them.
+#include "search/modern_search.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/make_unmake.h"
+#include "board/movegen.h"
+#include "board/see.h"
+#include "eval/evaluate.h"
+#include "eval/line_sums.h"
+#include "eval/tables.h"
+#include "search/modern_ordering.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr int INFINITE = MATE_SCORE + 1;
+constexpr int DRAW_SCORE = 0;
+constexpr int LAST_PLY = MAX_PLY - 2; // the deepest ply ends the line with the evaluation
+constexpr int POLL_NODES = 512;       // nodes between two looks at the input and the clock
+constexpr int FIFTY_MOVE_PLIES = 100;
+
+// Aspiration windows, centipawns.
+constexpr int ASPIRATION_MIN_DEPTH = 5;
+constexpr int ASPIRATION_WINDOW = 20;
+
+// Reverse futility: a static evaluation this far above beta at low depth is a cut-off.
+constexpr int REVERSE_FUTILITY_DEPTH = 8;
+constexpr int REVERSE_FUTILITY_MARGIN = 80; // per ply
+constexpr int IMPROVING_MARGIN = 40;
+
+// Null move: reduction NULL_BASE + depth / NULL_DEPTH_DIVISOR, more when far above beta.
+constexpr int NULL_MIN_DEPTH = 3;
+constexpr int NULL_BASE = 3;
+constexpr int NULL_DEPTH_DIVISOR = 4;
+constexpr int NULL_EVAL_DIVISOR = 200;
+constexpr int NULL_EVAL_MAX = 3;
+
+// Internal iterative reduction: a node this deep without a hash move searches one ply less.
+constexpr int IIR_MIN_DEPTH = 4;
+
+// Futility pruning of quiet moves near the leaves.
+constexpr int FUTILITY_DEPTH = 6;
+constexpr int FUTILITY_BASE = 80;
+constexpr int FUTILITY_MARGIN = 80; // per ply
+
+// Late move pruning: quiet moves after this many at low depth are not searched.
+constexpr int LMP_DEPTH = 8;
+constexpr int LMP_BASE = 3;
+
+// SEE pruning near the leaves, centipawns per ply (captures: per ply squared).
+constexpr int SEE_PRUNE_DEPTH = 8;
+constexpr int SEE_QUIET_MARGIN = 60;
+constexpr int SEE_CAPTURE_MARGIN = 20;
+
+// Late move reductions: LMR_BASE + ln(depth) ln(move number) / LMR_DIVISOR plies.
+constexpr double LMR_BASE = 0.75;
+constexpr double LMR_DIVISOR = 2.25;
+constexpr int LMR_MIN_DEPTH = 3;
+constexpr int LMR_MIN_MOVES = 2; // moves searched in full before any is reduced
+constexpr int LMR_HISTORY_DIVISOR = 6000;
+
+// Quiescence delta pruning: a capture that cannot bring the score near alpha is skipped.
+constexpr int DELTA_MARGIN = 200;
+
+// History: credit depth^2 per cut-off, at most HISTORY_BONUS_MAX.
+constexpr int HISTORY_BONUS_MAX = 1600;
+
+// --- The line: moves made with their keys, sums and repetition entries ---
+
+bool stop_now(SearchThread& t);
+
+void start_line(SearchThread& t) {
+    StackEntry& root = t.stack[ply];
+    root.extras = castling_en_passant_key();
+    root.key = position_key();
+    root.move = NO_MOVE;
+    t.repetition_keys[t.game_key_count + ply - 1] = root.key ^ root.extras;
+}
+
+// Makes a generated move; false, with the move taken back, when it leaves the king attacked.
+bool make_line_move(SearchThread& t, Move& move, bool in_check) {
+    const int piece = board[move.from];
+    make_move(move);
+    ++ply;
+    if (!move_is_legal_known(move, in_check)) {
+        --ply;
+        unmake_move(move);
+        return false;
+    }
+    add_move_to_line_sums(move, piece);
+    StackEntry& parent = t.stack[ply - 1];
+    StackEntry& node = t.stack[ply];
+    parent.move = move;
+    parent.piece = piece;
+    node.extras = castling_en_passant_key();
+    node.key = key_after_move(parent.key, parent.extras, node.extras, move, piece);
+    prefetch_table(*t.table, node.key);
+    t.repetition_keys[t.game_key_count + ply - 1] = node.key ^ node.extras;
+    ++t.nodes;
+    t.seldepth = std::max(t.seldepth, ply);
+    return true;
+}
+
+void unmake_line_move(SearchThread& t, const Move& move) {
+    take_move_from_line_sums(move, t.stack[ply - 1].piece);
+    --ply;
+    unmake_move(move);
+}
+
+// The null move: the other side moves again; an en-passant ghost goes away for it.
+struct NullSave {
+    Square ghost;
+    Piece cell;
+};
+
+NullSave make_null_move(SearchThread& t) {
+    const NullSave save{ghost_square, board[ghost_square]};
+    clear_ghost();
+    side_to_move ^= 1;
+    StackEntry& parent = t.stack[ply];
+    parent.move = NO_MOVE;
+    ++ply;
+    StackEntry& node = t.stack[ply];
+    node.extras = castling_en_passant_key();
+    node.key = parent.key ^ parent.extras ^ node.extras ^ WHITE_TO_MOVE_KEY;
+    t.repetition_keys[t.game_key_count + ply - 1] = node.key ^ node.extras;
+    ++t.nodes;
+    return save;
+}
+
+void unmake_null_move(const NullSave& save) {
+    --ply;
+    side_to_move ^= 1;
+    ghost_square = save.ghost;
+    board[save.ghost] = save.cell;
+}
+
+// --- Draws and material ---
+
+bool insufficient_material() {
+    const SquareSet* k = line_sums.kinds;
+    if ((k[W_PAWN] | k[B_PAWN] | k[W_ROOK] | k[B_ROOK] | k[W_QUEEN] | k[B_QUEEN]) != 0)
+        return false;
+    return std::popcount(k[W_KNIGHT] | k[B_KNIGHT] | k[W_BISHOP] | k[B_BISHOP]) <= 1;
+}
+
+// The position at `ply` occurred before, in the game or on the line, since the last capture
+// or pawn move, with the same side to move.
+bool is_repetition(const SearchThread& t) {
+    const int index = t.game_key_count + ply - 1;
+    const Key key = t.repetition_keys[index];
+    const int oldest = std::max(0, index - halfmove_clock);
+    for (int i = index - 4; i >= oldest; i -= 2)
+        if (t.repetition_keys[i] == key)
+            return true;
+    return false;
+}
+
+bool has_non_pawn_material(int side) {
+    const SquareSet* k = line_sums.kinds;
+    return side == WHITE ? (k[W_KNIGHT] | k[W_BISHOP] | k[W_ROOK] | k[W_QUEEN]) != 0
+                         : (k[B_KNIGHT] | k[B_BISHOP] | k[B_ROOK] | k[B_QUEEN]) != 0;
+}
+
+// True when the move, known to be legal or not, leaves the other king attacked.
+bool gives_check(Move& move) {
+    make_move(move);
+    const bool check = in_check();
+    unmake_move(move);
+    return check;
+}
+
+bool is_quiet(const Move& move) {
+    return !is_piece(move.captured) && !move.en_passant && move.promotion == 0;
+}
+
+// --- Tables of moves ---
+
+void update_pv(SearchThread& t, const Move& move) {
+    const int p = ply;
+    t.pv[p][p] = move;
+    for (int j = p + 1; j < t.pv_length[p + 1]; ++j)
+        t.pv[p][j] = t.pv[p + 1][j];
+    t.pv_length[p] = std::max(t.pv_length[p + 1], p + 1);
+}
+
+void add_history(int& entry, int bonus) {
+    entry += bonus - entry * std::abs(bonus) / HISTORY_MAX;
+}
+
+// A quiet move caused a cut-off: it becomes a killer and the counter-move, gains history, and
+// the quiet moves tried before it lose as much.
+void reward_quiet(SearchThread& t, const Move& best, const Move* tried, int tried_count,
+                  int depth) {
+    StackEntry& node = t.stack[ply];
+    if (!same_move_text(node.killers[0], best)) {
+        node.killers[1] = node.killers[0];
+        node.killers[0] = best;
+    }
+    const StackEntry& parent = t.stack[ply - 1];
+    if (ply > 1 && parent.move.from != 0)
+        t.counter_moves[parent.piece][parent.move.to] = best;
+    const int bonus = std::min(depth * depth, HISTORY_BONUS_MAX);
+    auto& history = t.history[side_to_move];
+    add_history(history[best.from][best.to], bonus);
+    for (int i = 0; i < tried_count; ++i)
+        add_history(history[tried[i].from][tried[i].to], -bonus);
+}
+
+// --- Limits ---
+
+// The hooks' clock; a null clock reads 0.
+double read_clock(const SearchThread& t) {
+    return t.hooks.clock_seconds != nullptr ? t.hooks.clock_seconds() : 0;
+}
+
+bool stop_now(SearchThread& t) {
+    if (--t.poll_countdown > 0)
+        return t.stopped;
+    t.poll_countdown = POLL_NODES;
+    if (t.hooks.poll_input != nullptr)
+        t.hooks.poll_input();
+    // The first iteration always finishes, so that there is a move to play.
+    if (abandon_requested())
+        t.stopped = true;
+    else if (t.root_depth > 1 && (stop_requested() || hard_limit_passed(t.time, read_clock(t))))
+        t.stopped = true;
+    return t.stopped;
+}
+
+int quiescence(SearchThread& t, int alpha, int beta);
+
+int search(SearchThread& t, int alpha, int beta, int depth) {
+    const bool root = ply == 1;
+    const bool pv_node = beta - alpha > 1;
+    t.pv_length[ply] = ply;
+
+    // Step 1: the horizon hands over to quiescence.
+    const bool in_check_now = in_check();
+    if (in_check_now)
+        ++depth; // check extension
+    if (depth <= 0)
+        return quiescence(t, alpha, beta);
+
+    // Step 2: a stopped search unwinds; the last ply ends the line.
+    if (stop_now(t))
+        return 0;
+    if (ply >= LAST_PLY)
+        return evaluate_line();
+
+    // Step 3: draws, and mate distance pruning.
+    if (!root) {
+        if (halfmove_clock >= FIFTY_MOVE_PLIES || insufficient_material() || is_repetition(t))
+            return DRAW_SCORE;
+        alpha = std::max(alpha, -MATE_SCORE + ply);
+        beta = std::min(beta, MATE_SCORE - ply - 1);
+        if (alpha >= beta)
+            return alpha;
+    }
+
+    // Step 4: the transposition table.
+    StackEntry& node = t.stack[ply];
+    const TTProbe hit = probe_table(*t.table, node.key, ply);
+    if (hit.found && !pv_node && hit.depth >= depth &&
+        (hit.bound == BOUND_EXACT || (hit.bound == BOUND_LOWER && hit.score >= beta) ||
+         (hit.bound == BOUND_UPPER && hit.score <= alpha)))
+        return hit.score;
+
+    // Step 5: the static evaluation, and whether it rose since the side's last move.
+    const int eval = in_check_now ? -INFINITE : evaluate_line();
+    node.static_eval = eval;
+    const bool improving = !in_check_now && ply > 2 && eval > t.stack[ply - 2].static_eval;
+    t.stack[ply + 1].killers[0] = t.stack[ply + 1].killers[1] = NO_MOVE;
+
+    if (!pv_node && !in_check_now) {
+        // Step 6: reverse futility pruning.
+        if (depth <= REVERSE_FUTILITY_DEPTH && std::abs(beta) < MATE_BOUND &&
+            eval - REVERSE_FUTILITY_MARGIN * depth + (improving ? IMPROVING_MARGIN : 0) >= beta)
+            return eval;
+        // Step 7: null move, not after another null move and not with only pawns.
+        if (depth >= NULL_MIN_DEPTH && eval >= beta && std::abs(beta) < MATE_BOUND &&
+            t.stack[ply - 1].move.from != 0 && has_non_pawn_material(side_to_move)) {
+            const int reduction = NULL_BASE + depth / NULL_DEPTH_DIVISOR +
+                                  std::min((eval - beta) / NULL_EVAL_DIVISOR, NULL_EVAL_MAX);
+            const NullSave save = make_null_move(t);
+            const int score = -search(t, -beta, -beta + 1, depth - 1 - reduction);
+            unmake_null_move(save);
+            if (t.stopped)
+                return 0;
+            if (score >= beta)
+                return score >= MATE_BOUND ? beta : score;
+        }
+    }
+
+    // Step 8: internal iterative reduction.
+    if (depth >= IIR_MIN_DEPTH && hit.move.from == 0)
+        --depth;
+
+    // Step 9: generate and order.
+    MovePicker picker;
+    picker.list.count = 0;
+    generate_moves(picker.list);
+    score_moves(picker, t, hit.move);
+
+    // Step 10: search the moves.
+    const int original_alpha = alpha;
+    int best_score = -INFINITE;
+    Move best_move = NO_MOVE;
+    int legal = 0;
+    Move quiets_tried[MAX_MOVES];
+    int quiet_count = 0;
+    Move* move = nullptr;
+    int order_score = 0;
+    while (pick_move(picker, move, order_score)) {
+        const bool quiet = is_quiet(*move);
+        // Step 10a: pruning near the leaves, once a move that is not lost has been found.
+        if (!root && !in_check_now && best_score > -MATE_BOUND) {
+            if (quiet && depth <= LMP_DEPTH &&
+                quiet_count >= LMP_BASE + depth * depth / (improving ? 1 : 2)) {
+                drop_quiet_moves(picker);
+                continue;
+            }
+            // Futility: a quiet move cannot lift a hopeless evaluation to alpha, unless it
+            // checks.
+            if (quiet && depth <= FUTILITY_DEPTH &&
+                eval + FUTILITY_BASE + FUTILITY_MARGIN * depth <= alpha && !gives_check(*move))
+                continue;
+            // A move cannot lose more than its piece: only a piece worth more than the margin
+            // needs the exchange worked out.
+            if (depth <= SEE_PRUNE_DEPTH && (quiet || is_losing_capture_score(order_score))) {
+                const int margin =
+                    quiet ? -SEE_QUIET_MARGIN * depth : -SEE_CAPTURE_MARGIN * depth * depth;
+                if (SEE_VALUE[board[move->from]] > -margin && see(*move, line_sums.kinds) < margin)
+                    continue;
+            }
+        }
+        if (!make_line_move(t, *move, in_check_now))
+            continue;
+        ++legal;
+
+        // Step 10b: the first move with the full window, the others with a null window,
+        // late quiet ones reduced, and searched again when they surprise.
+        const int new_depth = depth - 1;
+        int score;
+        if (legal == 1) {
+            score = -search(t, -beta, -alpha, new_depth);
+        } else {
+            int reduction = 0;
+            if (depth >= LMR_MIN_DEPTH && legal > LMR_MIN_MOVES + (pv_node ? 1 : 0) &&
+                (quiet || is_losing_capture_score(order_score))) {
+                reduction = t.reductions[std::min(depth, LMR_TABLE_SIZE - 1)]
+                                        [std::min(legal, LMR_TABLE_SIZE - 1)];
+                if (quiet)
+                    reduction -=
+                        t.history[side_to_move ^ 1][move->from][move->to] / LMR_HISTORY_DIVISOR;
+                reduction += pv_node ? -1 : 0;
+                reduction += improving ? 0 : 1;
+                reduction += in_check() ? -1 : 0;
+                reduction = std::clamp(reduction, 0, new_depth - 1);
+            }
+            score = -search(t, -alpha - 1, -alpha, new_depth - reduction);
+            if (score > alpha && reduction > 0)
+                score = -search(t, -alpha - 1, -alpha, new_depth);
+            if (score > alpha && score < beta)
+                score = -search(t, -beta, -alpha, new_depth);
+        }
+        unmake_line_move(t, *move);
+        if (t.stopped)
+            return 0;
+
+        // Step 10c: a better move; a cut-off ends the node.
+        if (score > best_score) {
+            best_score = score;
+            if (score > alpha) {
+                best_move = *move;
+                alpha = score;
+                update_pv(t, *move);
+                if (root) {
+                    t.root_best = *move;
+                    t.root_best_score = score;
+                }
+                if (score >= beta) {
+                    if (quiet)
+                        reward_quiet(t, *move, quiets_tried, quiet_count, depth);
+                    break;
+                }
+            }
+        }
+        if (quiet && quiet_count < MAX_MOVES)
+            quiets_tried[quiet_count++] = *move;
+    }
+
+    // Step 11: mate or stalemate.
+    if (legal == 0)
+        return in_check_now ? -MATE_SCORE + ply : DRAW_SCORE;
+
+    // Step 12: the table learns the result.
+    const Bound bound = best_score >= beta       ? BOUND_LOWER
+                        : alpha > original_alpha ? BOUND_EXACT
+                                                 : BOUND_UPPER;
+    store_table(*t.table, node.key, ply, best_score, depth, bound, best_move);
+    return best_score;
+}
+
+int quiescence(SearchThread& t, int alpha, int beta) {
+    t.pv_length[ply] = ply;
+    // Step 1: a stopped search unwinds; the last ply ends the line.
+    if (stop_now(t))
+        return 0;
+    if (ply >= LAST_PLY)
+        return evaluate_line();
+
+    // Step 2: the transposition table.
+    const bool pv_node = beta - alpha > 1;
+    StackEntry& node = t.stack[ply];
+    const TTProbe hit = probe_table(*t.table, node.key, ply);
+    if (hit.found && !pv_node &&
+        (hit.bound == BOUND_EXACT || (hit.bound == BOUND_LOWER && hit.score >= beta) ||
+         (hit.bound == BOUND_UPPER && hit.score <= alpha)))
+        return hit.score;
+
+    // Step 3: stand pat, unless in check: then every evasion is searched.
+    const bool in_check_now = in_check();
+    int best_score = -INFINITE;
+    int stand_pat = -INFINITE;
+    if (!in_check_now) {
+        stand_pat = evaluate_line();
+        if (stand_pat >= beta)
+            return stand_pat;
+        alpha = std::max(alpha, stand_pat);
+        best_score = stand_pat;
+    }
+
+    // Step 4: captures and promotions (every move when in check).
+    MovePicker picker;
+    picker.list.count = 0;
+    if (in_check_now) {
+        generate_moves(picker.list);
+        score_moves(picker, t, hit.move);
+    } else {
+        const SquareSet enemies = squares_of_side(line_sums, side_to_move ^ 1);
+        captures_only = 1;
+        generate_captures(picker.list, squares_of_side(line_sums, side_to_move) | enemies, enemies);
+        captures_only = 0;
+        score_captures(picker, hit.move);
+    }
+
+    // Step 5: search them; losing captures and hopeless ones are skipped.
+    const int original_alpha = alpha;
+    Move best_move = NO_MOVE;
+    int legal = 0;
+    Move* move = nullptr;
+    int order_score = 0;
+    while (pick_move(picker, move, order_score)) {
+        if (!in_check_now) {
+            if (is_losing_capture_score(order_score))
+                break; // the rest lose material too
+            const int gain = SEE_VALUE[static_cast<unsigned char>(move->captured)] +
+                             (move->en_passant ? SEE_PAWN : 0);
+            if (move->promotion == 0 && stand_pat + gain + DELTA_MARGIN <= alpha)
+                continue;
+        }
+        if (!make_line_move(t, *move, in_check_now))
+            continue;
+        ++legal;
+        const int score = -quiescence(t, -beta, -alpha);
+        unmake_line_move(t, *move);
+        if (t.stopped)
+            return 0;
+        if (score > best_score) {
+            best_score = score;
+            if (score > alpha) {
+                best_move = *move;
+                alpha = score;
+                update_pv(t, *move);
+                if (score >= beta)
+                    break;
+            }
+        }
+    }
+
+    // Step 6: mated.
+    if (in_check_now && legal == 0)
+        return -MATE_SCORE + ply;
+
+    // Step 7.
+    const Bound bound = best_score >= beta       ? BOUND_LOWER
+                        : alpha > original_alpha ? BOUND_EXACT
+                                                 : BOUND_UPPER;
+    store_table(*t.table, node.key, ply, best_score, 0, bound, best_move);
+    return best_score;
+}
+
+// --- Iterative deepening ---
+
+void init_reductions(SearchThread& t) {
+    for (int d = 0; d < LMR_TABLE_SIZE; ++d)
+        for (int m = 0; m < LMR_TABLE_SIZE; ++m)
+            t.reductions[d][m] =
+                d == 0 || m == 0
+                    ? 0
+                    : static_cast<int>(LMR_BASE + std::log(d) * std::log(m) / LMR_DIVISOR);
+}
+
+// The game's positions since the last capture or pawn move, before the current one.
+void collect_game_keys(SearchThread& t) {
+    t.game_key_count = 0;
+    // The newest snapshot is the current position; a full record no longer is.
+    if (position_count == 0 || position_count >= MAX_GAME_POSITIONS)
+        return;
+    const int newest = position_count - 1;
+    const int oldest = std::max(0, newest - std::min(halfmove_clock, MAX_GAME_POSITIONS - 1));
+    for (int k = oldest; k < newest; ++k) {
+        const int side = (newest - k) % 2 == 0 ? side_to_move : side_to_move ^ 1;
+        t.repetition_keys[t.game_key_count++] = placement_key(position_history[k], side);
+    }
+}
+
+int aspiration_search(SearchThread& t, int depth, int previous) {
+    int window = ASPIRATION_WINDOW;
+    int alpha = -INFINITE, beta = INFINITE;
+    if (depth >= ASPIRATION_MIN_DEPTH) {
+        alpha = std::max(previous - window, -INFINITE);
+        beta = std::min(previous + window, INFINITE);
+    }
+    for (;;) {
+        const int score = search(t, alpha, beta, depth);
+        if (t.stopped)
+            return score;
+        if (score <= alpha) {
+            beta = (alpha + beta) / 2;
+            alpha = std::max(score - window, -INFINITE);
+        } else if (score >= beta) {
+            beta = std::min(score + window, INFINITE);
+        } else {
+            return score;
+        }
+        window += window;
+    }
+}
+
+SearchReport make_report(const SearchThread& t, int depth, int score) {
+    SearchReport report{};
+    report.depth = depth;
+    report.seldepth = t.seldepth;
+    report.score = score;
+    report.mate_moves = mate_moves(score);
+    report.nodes = static_cast<long>(t.nodes);
+    report.seconds = read_clock(t) - t.time.start;
+    report.pv = &t.pv[1][1];
+    report.pv_length = t.pv_length[1] - 1;
+    report.hashfull = table_fill_permille(*t.table);
+    return report;
+}
+
+void start_search(SearchThread& t, TranspositionTable& table, const SearchLimits& limits,
+                  const SearchHooks& hooks) {
+    t.table = &table;
+    t.limits = limits;
+    t.hooks = hooks;
+    t.nodes = 0;
+    t.stopped = false;
+    t.poll_countdown = POLL_NODES;
+    clear_search_requests();
+    start_time(t.time, limits, read_clock(t));
+    init_reductions(t);
+    age_table(table);
+    init_piece_square_tables();
+    captures_only = 0;
+    collect_game_keys(t);
+    start_line(t);
+    for (StackEntry& entry : t.stack)
+        entry.killers[0] = entry.killers[1] = NO_MOVE;
+    t.stack[0].move = NO_MOVE;
+    t.stack[0].static_eval = 0;
+}
+
+} // namespace
+
+int mate_moves(int score) {
+    if (std::abs(score) <= MATE_BOUND)
+        return 0;
+    return score > 0 ? (MATE_SCORE - score + 1) / 2 : -(MATE_SCORE + score) / 2;
+}
+
+void clear_search_thread(SearchThread& t) {
+    std::memset(t.history, 0, sizeof t.history);
+    for (auto& row : t.counter_moves)
+        for (Move& m : row)
+            m = NO_MOVE;
+    for (StackEntry& entry : t.stack)
+        entry.killers[0] = entry.killers[1] = NO_MOVE;
+}
+
+SearchResult search_position(SearchThread& t, TranspositionTable& table, const SearchLimits& limits,
+                             const SearchHooks& hooks) {
+    const int saved_ply = ply;
+    ply = 1;
+    start_search(t, table, limits, hooks);
+    const int max_depth =
+        limits.max_depth > 0 ? std::min(limits.max_depth, MODERN_MAX_DEPTH) : MODERN_MAX_DEPTH;
+    const bool drawn = insufficient_material();
+    SearchResult result;
+    int score = 0;
+    for (int depth = 1; depth <= max_depth; ++depth) {
+        t.root_depth = depth;
+        t.seldepth = 0;
+        t.root_best = NO_MOVE;
+        score = aspiration_search(t, depth, score);
+        if (abandon_requested()) {
+            result.abandoned = true;
+            result.move = NO_MOVE;
+            break;
+        }
+        const bool changed = !same_move_text(t.root_best, result.move);
+        if (t.stopped) {
+            // A root move searched to its end in the unfinished iteration is played.
+            result.unfinished = true;
+            if (t.root_best.from != 0 && changed) {
+                result.move = t.root_best;
+                result.score = t.root_best_score;
+                result.pv[0] = t.root_best;
+                result.pv_length = 1;
+            }
+            break;
+        }
+        // No legal move: mate or stalemate. A dead draw is a draw whatever the depth: the first
+        // move found is played at once.
+        if (t.root_best.from == 0) {
+            result.score = score;
+            result.ending = score < 0 ? RootEnding::MATED : RootEnding::STALEMATE;
+            break;
+        }
+        result.move = t.root_best;
+        result.score = drawn ? DRAW_SCORE : t.root_best_score;
+        result.depth = depth;
+        result.pv_length = std::min(t.pv_length[1] - 1, MAX_RESULT_PV);
+        std::copy(&t.pv[1][1], &t.pv[1][1] + result.pv_length, result.pv);
+        result.ending = result.score == MATE_SCORE - 2 ? RootEnding::MATES_NEXT : RootEnding::NONE;
+        if (hooks.on_iteration != nullptr)
+            hooks.on_iteration(make_report(t, depth, result.score));
+        note_iteration(t.time, changed);
+        if (drawn || soft_limit_passed(t.time, read_clock(t)))
+            break;
+    }
+    result.nodes = static_cast<long>(t.nodes);
+    result.seconds = read_clock(t) - t.time.start;
+    ply = saved_ply;
+    return result;
+}
+
+} // namespace tarvik

@@ -1,0 +1,63 @@
+// The modern search: iterative deepening with aspiration windows over a principal variation
+// search with a transposition table, pruning and reductions, and quiescence with SEE. All of
+// its state lives in a SearchThread, so that several can run one day.
+#pragma once
+
+#include "board/position.h"
+#include "board/zobrist.h"
+#include "search/search_api.h"
+#include "search/time_manager.h"
+#include "search/transposition.h"
+
+namespace tarvik {
+
+constexpr int MODERN_MAX_DEPTH = MAX_PLY - 8; // deepest iteration, plies
+constexpr int LMR_TABLE_SIZE = 64;            // rows (depth) and columns (move number)
+constexpr int MAX_REPETITION_KEYS = MAX_GAME_POSITIONS + MAX_PLY;
+
+// What the search keeps for each ply of its line (the root is ply 1).
+struct StackEntry {
+    Key key;         // the position's key
+    Key extras;      // the castling and en-passant part of it
+    Move move;       // the move made from this position, NO_MOVE for a null move
+    int piece;       // the piece that made it
+    int static_eval; // the evaluation of the position, when not in check
+    Move killers[2]; // quiet moves that caused cut-offs at this ply
+};
+
+struct SearchThread {
+    TranspositionTable* table = nullptr; // set for the duration of a search
+    SearchLimits limits{};
+    SearchHooks hooks{};
+    TimeManager time{};
+    long long nodes = 0;
+    int seldepth = 0;
+    int root_depth = 0;
+    int poll_countdown = 0;
+    bool stopped = false;
+    Move root_best{}; // best root move of the running iteration, NO_MOVE until one is found
+    int root_best_score = 0;
+    int history[2][BOARD_CELLS][BOARD_CELLS]; // quiet move credits by side, from, to
+    Move counter_moves[17][BOARD_CELLS];      // reply to the previous move, by its piece and target
+    StackEntry stack[MAX_PLY + 2];
+    // Keys (without castling and en passant) of the game's positions and then of the line:
+    // entry game_key_count + ply - 1 is the position at `ply`.
+    Key repetition_keys[MAX_REPETITION_KEYS];
+    int game_key_count = 0;
+    Move pv[MAX_PLY + 1][MAX_PLY + 1]; // row p: the best line from ply p, from column p on
+    int pv_length[MAX_PLY + 1];
+    int reductions[LMR_TABLE_SIZE][LMR_TABLE_SIZE]; // late-move reductions by depth and move
+};
+
+// --- Operations ---
+// Moves to the mate a score announces, negative when the side to move is mated; 0 for a score
+// that is no mate.
+int mate_moves(int score);
+// Empties the thread's tables of moves (history, counter-moves, killers): a new game.
+void clear_search_thread(SearchThread& t);
+// Searches the current position within `limits`, reporting through `hooks`, with `table`. The
+// position is the same afterwards. Reads the game record for repetitions.
+SearchResult search_position(SearchThread& t, TranspositionTable& table, const SearchLimits& limits,
+                             const SearchHooks& hooks);
+
+} // namespace tarvik

@@ -1,0 +1,75 @@
+// The transposition table: what earlier searches found about a position, by key. Buckets of
+// five entries share a cache line; a new result replaces the entry that is shallowest and
+// oldest. Mate scores are stored as distances from the position, not from the root.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "board/types.h"
+#include "board/zobrist.h"
+
+namespace tarvik {
+
+constexpr int DEFAULT_HASH_MB = 32;
+constexpr int MAX_HASH_MB = 4096;
+constexpr int MATE_SCORE = 32000;             // mate at the root; mate in n plies is MATE - n
+constexpr int MATE_BOUND = MATE_SCORE - 1000; // scores beyond it are mates
+constexpr int BUCKET_ENTRIES = 5;             // 12-byte entries: five fill a 64-byte line
+
+enum Bound : std::uint8_t { BOUND_NONE = 0, BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3 };
+
+struct TTEntry {
+    std::uint32_t check;              // the key's low half: tells positions of one bucket apart
+    std::int16_t score;               // mates counted from this position
+    std::uint8_t from, to, promotion; // best move, from 0 when none
+    std::int8_t depth;                // plies searched below the position
+    std::uint8_t age;                 // search generation that wrote it
+    std::uint8_t bound;               // a Bound
+};
+
+struct alignas(64) TTBucket {
+    TTEntry entries[BUCKET_ENTRIES];
+};
+
+struct TranspositionTable {
+    std::unique_ptr<TTBucket[]> buckets;
+    std::uint64_t bucket_count = 0;
+    std::uint8_t age = 0; // generation of the current search
+};
+
+// What a probe found; `found` false leaves the rest empty.
+struct TTProbe {
+    bool found;
+    int score; // counted from the root, for a position `height` plies from it
+    int depth;
+    Bound bound;
+    Move move; // from, to and promotion only
+};
+
+// --- Operations ---
+// Gives the table `megabytes` of memory (1..MAX_HASH_MB), every entry empty. False, with a
+// table of DEFAULT_HASH_MB or none, when the memory cannot be had.
+bool resize_table(TranspositionTable& table, int megabytes);
+// Empties every entry.
+void clear_table(TranspositionTable& table);
+// Bytes the table holds.
+std::uint64_t table_bytes(const TranspositionTable& table);
+// A new search: entries of earlier ones become the first to be replaced.
+void age_table(TranspositionTable& table);
+// Looks the key up; `height` is the position's distance from the root, for mate scores.
+TTProbe probe_table(const TranspositionTable& table, Key key, int height);
+// Stores a result for the key; keeps the old move when `move` is none.
+void store_table(TranspositionTable& table, Key key, int height, int score, int depth, Bound bound,
+                 const Move& move);
+// Starts loading the key's bucket into the cache, ahead of its probe.
+inline void prefetch_table(const TranspositionTable& table, Key key) {
+    __builtin_prefetch(&table.buckets[((key >> 32) * table.bucket_count) >> 32]);
+}
+// Permille of the first thousand entries written by the current search.
+int table_fill_permille(const TranspositionTable& table);
+// A mate score from the root as stored, counted from the position `height` plies away, and back.
+int score_to_table(int score, int height);
+int score_from_table(int score, int height);
+
+} // namespace tarvik

@@ -1,0 +1,353 @@
+// The modern search's parts: position keys against the published values and their full
+// recomputation, the transposition table, the time manager on a fake clock, and positions that
+// the search must solve at a fixed depth.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "board/attacks.h"
+#include "board/make_unmake.h"
+#include "board/zobrist.h"
+#include "board_state.h"
+#include "engine_process.h"
+#include "search/modern_search.h"
+#include "search/time_manager.h"
+#include "search/transposition.h"
+
+namespace {
+
+using namespace tarvik_test;
+
+// --- Keys ---
+
+struct KeyCase {
+    const char* name;
+    const char* moves; // played from the initial position
+    Key key;
+};
+
+// The published example keys of the layout.
+const KeyCase KEY_CASES[] = {
+    {"Initial", "", 0x463b96181691fc9c},
+    {"E4", "e2e4", 0x823c9b50fd114196},
+    {"E4D5", "e2e4 d7d5", 0x0756b94461c50fb0},
+    {"E4D5E5", "e2e4 d7d5 e4e5", 0x662fafb965db29d4},
+    {"EnPassantFile", "e2e4 d7d5 e4e5 f7f5", 0x22a48b5a8e47ff78},
+    {"WhiteKingMoved", "e2e4 d7d5 e4e5 f7f5 e1e2", 0x652a607ca3f242c1},
+    {"BothKingsMoved", "e2e4 d7d5 e4e5 f7f5 e1e2 e8f7", 0x00fdd303c946bdd9},
+    {"PawnBesideGhost", "a2a4 b7b5 h2h4 b5b4 c2c4", 0x3c8123ea7b067637},
+    {"RookMoved", "a2a4 b7b5 h2h4 b5b4 c2c4 b4c3 a1a3", 0x5c3f9b829b279560},
+};
+
+class PublishedKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(PublishedKeys, FullComputationMatches) {
+    set_initial_position(false);
+    play(GetParam().moves);
+    EXPECT_EQ(position_key(), GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PublishedKeys, ::testing::ValuesIn(KEY_CASES), case_name<KeyCase>);
+
+// Random games from positions rich in castling, en passant and promotions: after every move the
+// key kept move by move equals the full computation, and after taking the moves back the keys
+// of the line are met again.
+TEST(Keys, IncrementalMatchesFullOverRandomGames) {
+    const char* starts[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    };
+    constexpr int GAMES = 40;
+    constexpr int PLIES = 60;
+    std::mt19937 random(20261225);
+    for (int game = 0; game < GAMES; ++game) {
+        load_fen(starts[game % 4]);
+        ply = 1;
+        Key key = position_key();
+        Key extras = castling_en_passant_key();
+        std::vector<Move> line;
+        std::vector<Key> keys{key};
+        for (int p = 0; p < PLIES && ply < MAX_PLY - 1; ++p) {
+            MoveList list = generated();
+            std::vector<int> legal;
+            for (int i = 0; i < list.count; ++i) {
+                make_move(list.moves[i]);
+                if (move_is_legal(list.moves[i]))
+                    legal.push_back(i);
+                unmake_move(list.moves[i]);
+            }
+            if (legal.empty())
+                break;
+            Move move = list.moves[legal[random() % legal.size()]];
+            const int piece = board[move.from];
+            make_move(move);
+            ++ply;
+            const Key extras_after = castling_en_passant_key();
+            key = key_after_move(key, extras, extras_after, move, piece);
+            extras = extras_after;
+            ASSERT_EQ(key, position_key())
+                << "game " << game << " ply " << p << " " << text_of(move);
+            line.push_back(move);
+            keys.push_back(key);
+        }
+        while (!line.empty()) {
+            --ply;
+            unmake_move(line.back());
+            line.pop_back();
+            keys.pop_back();
+            ASSERT_EQ(keys.back(), position_key()) << "game " << game;
+        }
+    }
+    ply = 0;
+}
+
+// --- Transposition table ---
+
+TEST(TranspositionTable, MateScoresKeepTheirDistanceFromThePosition) {
+    TranspositionTable table;
+    ASSERT_TRUE(resize_table(table, 1));
+    const Key key = 0x0123456789abcdef;
+    const Move move{30, 42, EMPTY, 0, 0, 0, 0};
+    // Found at ply 5: mate in 3 plies from there, so mate in 7 plies from the root.
+    store_table(table, key, 5, MATE_SCORE - 8, 6, BOUND_EXACT, move);
+    TTProbe hit = probe_table(table, key, 3);
+    ASSERT_TRUE(hit.found);
+    EXPECT_EQ(hit.score, MATE_SCORE - 6); // mate in 3 plies from ply 3
+    EXPECT_EQ(hit.depth, 6);
+    EXPECT_EQ(hit.bound, BOUND_EXACT);
+    EXPECT_EQ(hit.move.from, 30);
+    EXPECT_EQ(hit.move.to, 42);
+    // Being mated, likewise.
+    store_table(table, key, 4, -MATE_SCORE + 10, 6, BOUND_UPPER, NO_MOVE);
+    hit = probe_table(table, key, 8);
+    EXPECT_EQ(hit.score, -MATE_SCORE + 14);
+    EXPECT_EQ(hit.move.from, 30) << "a store without a move keeps the old one";
+    // Ordinary scores are stored as they are.
+    store_table(table, key, 9, 123, 7, BOUND_LOWER, move);
+    EXPECT_EQ(probe_table(table, key, 2).score, 123);
+    EXPECT_FALSE(probe_table(table, key ^ 1, 2).found);
+    clear_table(table);
+    EXPECT_FALSE(probe_table(table, key, 2).found);
+}
+
+TEST(TranspositionTable, SizeIsHonoured) {
+    TranspositionTable table;
+    for (int megabytes : {1, 3, 32, 100}) {
+        ASSERT_TRUE(resize_table(table, megabytes));
+        const double wanted = megabytes * 1048576.0;
+        EXPECT_NEAR(static_cast<double>(table_bytes(table)), wanted, wanted * 0.1) << megabytes;
+    }
+}
+
+TEST(TranspositionTable, DeepAndNewEntriesSurviveInAFullBucket) {
+    TranspositionTable table;
+    ASSERT_TRUE(resize_table(table, 1));
+    // Keys with the same high half share a bucket.
+    const Key base = 0x5555555500000000;
+    for (int i = 0; i <= BUCKET_ENTRIES; ++i)
+        store_table(table, base + i, 1, i, i == 0 ? 20 : 1, BOUND_EXACT, NO_MOVE);
+    EXPECT_TRUE(probe_table(table, base, 1).found) << "the deep entry stays";
+    EXPECT_TRUE(probe_table(table, base + BUCKET_ENTRIES, 1).found) << "the newest is stored";
+    // In a later search the old deep entry gives way first once it is old enough.
+    for (int age = 0; age < 10; ++age)
+        age_table(table);
+    store_table(table, base + 100, 1, 0, 1, BOUND_EXACT, NO_MOVE);
+    EXPECT_TRUE(probe_table(table, base + 100, 1).found);
+}
+
+// --- Time manager on a fake clock ---
+
+TEST(TimeManager, PlansWithinTheClock) {
+    ClockState clock;
+    clock.time_left_ms = 10000;
+    clock.increment_ms = 100;
+    clock.overhead_ms = 30;
+    const SearchLimits sudden = plan_time(clock);
+    EXPECT_GT(sudden.allotment_seconds, 0.2);
+    EXPECT_LT(sudden.allotment_seconds, 1.0);
+    EXPECT_GT(sudden.hard_seconds, sudden.allotment_seconds);
+    EXPECT_LT(sudden.hard_seconds, 10.0 * 0.5);
+
+    clock.moves_to_go = 1; // the last move before the control may use most of the clock
+    EXPECT_GT(plan_time(clock).allotment_seconds, 5.0);
+    EXPECT_LT(plan_time(clock).hard_seconds, 9.97);
+
+    clock = ClockState{};
+    clock.move_time_ms = 500;
+    clock.overhead_ms = 30;
+    EXPECT_DOUBLE_EQ(plan_time(clock).allotment_seconds, 0.47);
+    EXPECT_DOUBLE_EQ(plan_time(clock).hard_seconds, 0.47);
+
+    clock = ClockState{};
+    clock.time_left_ms = 10; // less than the overhead: still a little time
+    clock.overhead_ms = 30;
+    EXPECT_GT(plan_time(clock).hard_seconds, 0.0);
+    EXPECT_LT(plan_time(clock).hard_seconds, 0.011);
+
+    EXPECT_EQ(plan_time(ClockState{}).allotment_seconds, NO_TIME_LIMIT_SECONDS) << "no clock";
+    EXPECT_EQ(plan_time(ClockState{}).hard_seconds, NO_TIME_LIMIT_SECONDS);
+}
+
+TEST(TimeManager, SoftLimitGrowsWhileTheBestMoveChanges) {
+    SearchLimits limits;
+    limits.allotment_seconds = 1.0;
+    limits.hard_seconds = 3.0;
+    TimeManager tm;
+    start_time(tm, limits, 100.0);
+    EXPECT_FALSE(soft_limit_passed(tm, 100.9));
+    EXPECT_TRUE(soft_limit_passed(tm, 101.0));
+    EXPECT_FALSE(hard_limit_passed(tm, 102.9));
+    EXPECT_TRUE(hard_limit_passed(tm, 103.0));
+    note_iteration(tm, true);
+    note_iteration(tm, true);
+    EXPECT_FALSE(soft_limit_passed(tm, 101.2)) << "an unsettled best move earns more time";
+    for (int i = 0; i < 6; ++i)
+        note_iteration(tm, false);
+    EXPECT_TRUE(soft_limit_passed(tm, 100.9)) << "a settled one stops a little early";
+}
+
+// --- Searches ---
+
+struct Searcher {
+    std::unique_ptr<SearchThread> thread = std::make_unique<SearchThread>();
+    TranspositionTable table;
+    Searcher() {
+        resize_table(table, 8);
+        clear_search_thread(*thread);
+    }
+    SearchResult run(int depth, const SearchHooks& hooks = {}) {
+        const SearchLimits limits{NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, depth};
+        return search_position(*thread, table, limits, hooks);
+    }
+};
+
+struct SolveCase {
+    const char* name;
+    const char* fen;
+    int depth;
+    const char* best;
+    int mate_plies; // 0: not a mate, the move alone counts
+};
+
+// clang-format off
+const SolveCase SOLVE_CASES[] = {
+    {"BackRankMateInOne", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 4, "d1d8", 1},
+    {"ScholarsMate", "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", 4,
+     "h5f7", 1},
+    {"SmotheredMateInTwo", "6k1/pp4p1/2p5/2bp4/8/P5Pb/1P3rrP/2BRRN1K b - - 0 1", 6, "g2g1", 3},
+    {"QueenHuntMateInThree", "2r3k1/p4p2/3Rp2p/1p2P1pK/8/1P4P1/P3Q2P/1q6 b - - 0 1", 8, "b1g6",
+     5},
+    {"RookLiftMateInThree", "r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 8, "f6a6", 5},
+    {"QueenSacrificeMateInThree", "1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b - - 0 1", 8,
+     "d6d1", 5},
+    {"KnightForkWinsTheQueen", "6k1/8/2q5/5N2/8/8/8/6K1 w - - 0 1", 6, "f5e7", 0},
+    {"PinnedKnightWinsTheQueen", "r2q1rk1/ppp2ppp/2n5/3Np3/2B1P1b1/8/PPPP1PPP/R1BQK2R w KQ - 0 1",
+     8, "d1g4", 0},
+};
+// clang-format on
+
+class Solves : public ::testing::TestWithParam<SolveCase> {};
+
+TEST_P(Solves, AtFixedDepth) {
+    const SolveCase& c = GetParam();
+    load_fen(c.fen);
+    const BoardState before = capture_state();
+    Searcher searcher;
+    const SearchResult result = searcher.run(c.depth);
+    EXPECT_EQ(text_of(result.move), c.best);
+    if (c.mate_plies > 0) {
+        EXPECT_EQ(result.score, MATE_SCORE - 1 - c.mate_plies);
+        EXPECT_EQ(result.ending == RootEnding::MATES_NEXT, c.mate_plies == 1);
+    }
+    EXPECT_EQ(first_difference(before, capture_state()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modern, Solves, ::testing::ValuesIn(SOLVE_CASES), case_name<SolveCase>);
+
+TEST(ModernSearch, DeadDrawEndsAtOnce) {
+    load_fen("4k3/8/8/8/8/8/3N4/4K3 w - - 0 1");
+    Searcher searcher;
+    const SearchResult result = searcher.run(30);
+    EXPECT_NE(result.move.from, 0);
+    EXPECT_EQ(result.score, 0);
+    EXPECT_EQ(result.depth, 1);
+}
+
+TEST(ModernSearch, MateAndStalemateWithoutAMove) {
+    Searcher searcher;
+    load_fen("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1");
+    SearchResult result = searcher.run(5);
+    EXPECT_EQ(result.move.from, 0);
+    EXPECT_EQ(result.score, -MATE_SCORE + 1);
+    EXPECT_EQ(result.ending, RootEnding::MATED);
+    load_fen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+    result = searcher.run(5);
+    EXPECT_EQ(result.move.from, 0);
+    EXPECT_EQ(result.score, 0);
+    EXPECT_EQ(result.ending, RootEnding::STALEMATE);
+}
+
+TEST(ModernSearch, RepetitionOfTheGameIsADraw) {
+    // A bare king against king and queen: shuffling back into a position of the game record is
+    // the draw that saves Black.
+    Searcher searcher;
+    load_fen("7k/8/8/8/8/8/8/3Q1K2 b - - 0 1");
+    EXPECT_LT(searcher.run(4).score, -500);
+    play("h8g8 d1d2 g8h8 d2d1 h8g8 d1d2 g8h8 d2d1");
+    const SearchResult result = searcher.run(4);
+    EXPECT_EQ(text_of(result.move), "h8g8");
+    EXPECT_EQ(result.score, 0);
+}
+
+// A fake clock that moves on a millisecond at every reading.
+double fake_now;
+double fake_clock() {
+    fake_now += 0.001;
+    return fake_now;
+}
+
+TEST(ModernSearch, HardLimitStopsTheSearchOnTheFakeClock) {
+    load_fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    const BoardState before = capture_state();
+    Searcher searcher;
+    SearchLimits limits;
+    limits.allotment_seconds = 1.0;
+    limits.hard_seconds = 0.05; // 50 readings
+    fake_now = 0;
+    const SearchHooks hooks{nullptr, nullptr, nullptr, fake_clock};
+    const SearchResult result = search_position(*searcher.thread, searcher.table, limits, hooks);
+    EXPECT_NE(result.move.from, 0);
+    EXPECT_LT(result.depth, MODERN_MAX_DEPTH);
+    EXPECT_LT(fake_now, 0.06);
+    EXPECT_EQ(first_difference(before, capture_state()), "");
+}
+
+TEST(ModernSearch, AbandonReturnsNoMove) {
+    load_fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    const BoardState before = capture_state();
+    Searcher searcher;
+    const SearchHooks hooks{request_abandon, nullptr, nullptr, nullptr};
+    const SearchResult result = searcher.run(20, hooks);
+    EXPECT_TRUE(result.abandoned);
+    EXPECT_EQ(result.move.from, 0);
+    EXPECT_EQ(first_difference(before, capture_state()), "");
+}
+
+TEST(Bench, ModernNodeSignatureAtDepthEight) {
+    EngineOptions options;
+    options.arguments = {"bench", "8", "--search", "modern"};
+    options.timeout_seconds = 120;
+    const auto run = run_engine(options);
+    EXPECT_EQ(run.exit_status, 0);
+    long total = 0;
+    for (const std::string& line : lines_of(run.output))
+        if (line.rfind("Nodes searched: ", 0) == 0)
+            total = std::stol(line.substr(16));
+    EXPECT_EQ(total, 188136) << run.output;
+}
+
+} // namespace
