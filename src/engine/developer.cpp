@@ -137,6 +137,9 @@ int run_bench(int depth) {
         set_position_from_fen(fen);
         reset_clocks();
         begin_search();
+        // Emptying the modern search's tables is set-up, not search.
+        if (modern_selected())
+            prepare_modern_bench();
         const auto start = std::chrono::steady_clock::now();
         if (modern_selected())
             nodes = modern_bench_search(depth).nodes;

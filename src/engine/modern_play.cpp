@@ -133,18 +133,10 @@ bool set_move_overhead(long milliseconds) {
     return true;
 }
 
-long move_overhead() {
-    return modern.move_overhead_ms;
-}
-
 void clear_modern_tables() {
     clear_table(modern.table);
     if (modern.thread != nullptr)
         clear_search_thread(*modern.thread);
-}
-
-unsigned long long modern_table_bytes() {
-    return table_bytes(modern.table);
 }
 
 SearchLimits modern_limits(ClockState clock, int depth_limit) {
@@ -193,9 +185,12 @@ SearchResult modern_search(const SearchLimits& limits) {
     return result;
 }
 
-SearchResult modern_bench_search(int depth) {
+void prepare_modern_bench() {
     ensure_tables();
     clear_modern_tables();
+}
+
+SearchResult modern_bench_search(int depth) {
     const SearchLimits limits{NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, depth};
     const SearchHooks hooks{nullptr, nullptr, nullptr, nullptr};
     return search_position(*modern.thread, modern.table, limits, hooks);

@@ -22,11 +22,8 @@ bool select_search(const char* name);
 bool set_hash_megabytes(long megabytes);
 // The option Move Overhead in milliseconds, 0..MAX_MOVE_OVERHEAD_MS; false outside.
 bool set_move_overhead(long milliseconds);
-long move_overhead();
 // Empties the table and the move tables: a new game, or the Clear Hash button.
 void clear_modern_tables();
-// Bytes the table holds now (0 before the first modern search allocates it).
-unsigned long long modern_table_bytes();
 
 // --- Searching ---
 // The limits of the modern search's own time manager for `clock` (overhead_ms is filled from
@@ -38,7 +35,9 @@ ClockState xboard_clock_state();
 // protocol (with `post`, in analysis, or as UCI "info" lines) and the input polled. A search
 // stopped inside an iteration ends, in UCI, with an "info" line of the move it plays.
 SearchResult modern_search(const SearchLimits& limits);
-// A bench search: empty tables, `depth` plies, nothing printed.
+// Before a bench search: the table allocated and every table emptied.
+void prepare_modern_bench();
+// A bench search to `depth` plies, nothing printed.
 SearchResult modern_bench_search(int depth);
 
 } // namespace tarvik
