@@ -1,13 +1,15 @@
 // tarvik_datagen: plays games of the engine against itself and writes quiet positions of them
 // with each game's result, in the tuner's input form (tools/tuner/tuning_data.h).
-//   tarvik_datagen BOOK OUT GAMES SEED [--depth D]
+//   tarvik_datagen BOOK OUT GAMES SEED [--depth D] [--search classic|modern]
 // Each game starts from a random line of BOOK (data/tarvik.opn) and a few random plies, then the
-// search plays both sides to DEPTH plies a move. Positions count from a few plies after that,
-// when the side to move is not in check and its chosen move is no capture or promotion.
+// search (classic by default) plays both sides to DEPTH plies a move. Positions count from a few
+// plies after that, when the side to move is not in check and its chosen move is no capture or
+// promotion.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,13 +21,16 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "book/book.h"
+#include "search/modern_search.h"
 #include "search/think.h"
+#include "search/transposition.h"
 
 using namespace tarvik;
 
 namespace {
 
 constexpr int DEFAULT_DEPTH = 4;
+constexpr int MODERN_TABLE_MB = 16;
 constexpr int MIN_RANDOM_PLIES = 2;
 constexpr int MAX_RANDOM_PLIES = 5;
 constexpr int SKIPPED_PLIES = 4;    // plies after the random ones whose positions are left out
@@ -118,10 +123,39 @@ Move classic_search(int depth, int& score) {
     return result.move;
 }
 
+// The modern search's state, kept from move to move and emptied for each game.
+struct ModernState {
+    std::unique_ptr<SearchThread> thread;
+    TranspositionTable table;
+};
+ModernState modern;
+
+void new_modern_game() {
+    clear_search_thread(*modern.thread);
+    clear_table(modern.table);
+}
+
+Move modern_search(int depth, int& score) {
+    const SearchResult result = search_position(
+        *modern.thread, modern.table, {NO_TIME_LIMIT, NO_TIME_LIMIT, depth}, SearchHooks{});
+    score = result.score;
+    return result.move;
+}
+
+// The search that plays the games, and what a new game does to it.
+struct GameSearch {
+    Move (*search)(int depth, int& score);
+    void (*new_game)();
+};
+constexpr GameSearch CLASSIC_SEARCH = {classic_search, nullptr};
+constexpr GameSearch MODERN_SEARCH = {modern_search, new_modern_game};
+
 // Plays one game; appends its kept positions with the result to `out`. False when the opening
 // already ended the game.
-bool play_game(std::mt19937& random, int depth, std::FILE* out) {
+bool play_game(std::mt19937& random, const GameSearch& engine, int depth, std::FILE* out) {
     set_initial_position(false);
+    if (engine.new_game != nullptr)
+        engine.new_game();
     const char* line = book_lines[random() % static_cast<unsigned>(book_line_count)];
     for (std::size_t at = 0; at + 4 <= std::strlen(line); at += 4) {
         const char text[5] = {line[at], line[at + 1], line[at + 2], line[at + 3], '\0'};
@@ -153,7 +187,7 @@ bool play_game(std::mt19937& random, int depth, std::FILE* out) {
             ++seen[fen] >= REPETITIONS_FOR_DRAW)
             break;
         int score = 0;
-        const Move move = classic_search(depth, score);
+        const Move move = engine.search(depth, score);
         if (move.from == 0)
             break;
         const int white_score = side_to_move == WHITE ? score : -score;
@@ -180,12 +214,24 @@ bool play_game(std::mt19937& random, int depth, std::FILE* out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5 && !(argc == 7 && std::strcmp(argv[5], "--depth") == 0)) {
-        std::fprintf(stderr, "usage: tarvik_datagen BOOK OUT GAMES SEED [--depth D]\n");
+    int depth = DEFAULT_DEPTH;
+    const GameSearch* engine = &CLASSIC_SEARCH;
+    bool understood = argc >= 5 && argc % 2 == 1;
+    for (int i = 5; understood && i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--depth") == 0)
+            depth = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--search") == 0 && std::strcmp(argv[i + 1], "modern") == 0)
+            engine = &MODERN_SEARCH;
+        else
+            understood =
+                std::strcmp(argv[i], "--search") == 0 && std::strcmp(argv[i + 1], "classic") == 0;
+    }
+    if (!understood) {
+        std::fprintf(stderr, "usage: tarvik_datagen BOOK OUT GAMES SEED [--depth D] "
+                             "[--search classic|modern]\n");
         return 1;
     }
     const int games = std::atoi(argv[3]);
-    const int depth = argc == 7 ? std::atoi(argv[6]) : DEFAULT_DEPTH;
     std::FILE* book = std::fopen(argv[1], "r");
     if (book == nullptr || games <= 0 || depth <= 0 || depth > MAX_SEARCH_DEPTH) {
         std::fprintf(stderr, "tarvik_datagen: cannot read %s, or a bad count\n", argv[1]);
@@ -198,9 +244,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvik_datagen: cannot write %s, or the book is empty\n", argv[2]);
         return 1;
     }
+    if (engine == &MODERN_SEARCH) {
+        modern.thread = std::make_unique<SearchThread>();
+        if (!resize_table(modern.table, MODERN_TABLE_MB)) {
+            std::fprintf(stderr, "tarvik_datagen: no memory for the table\n");
+            return 1;
+        }
+    }
     std::mt19937 random(static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)));
     for (int game = 0; game < games; ++game)
-        play_game(random, depth, out);
+        play_game(random, *engine, depth, out);
     std::fclose(out);
     return 0;
 }
