@@ -5,6 +5,8 @@
 #include <array>
 #include <memory>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "board/attacks.h"
@@ -13,6 +15,9 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "board_state.h"
+#include "engine/developer.h"
+#include "engine/modern_play.h"
+#include "engine/tapered_report.h"
 #include "eval/tapered_eval.h"
 
 namespace {
@@ -207,5 +212,69 @@ TEST_P(TaperedScaleTest, PhaseAndScale) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, TaperedScaleTest, ::testing::ValuesIn(SCALE_CASES),
                          tarvik_test::case_name<ScaleCase>);
+
+// The eval breakdown: the net columns of the terms add up to the sum row, and its totals are
+// the blend of that sum and the evaluation itself.
+TEST_F(TaperedEvalTest, BreakdownAddsUpToTheEvaluation) {
+    const char* fens[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/2P2N1P/PPB2PP1/RNBQR1K1 b - - 0 12",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "4k3/p3b3/8/8/8/8/PP2B3/4K3 b - - 0 1",
+    };
+    for (const char* fen : fens) {
+        load_fen(fen);
+        testing::internal::CaptureStdout();
+        print_tapered_evaluation();
+        std::istringstream out(testing::internal::GetCapturedStdout());
+        std::string line;
+        std::getline(out, line); // the column titles
+        int mg = 0, eg = 0, rows = 0;
+        for (; rows < TERM_COUNT && std::getline(out, line); ++rows) {
+            std::istringstream row(line.substr(16));
+            int white_mg, white_eg, black_mg, black_eg, net_mg, net_eg;
+            row >> white_mg >> white_eg >> black_mg >> black_eg >> net_mg >> net_eg;
+            EXPECT_EQ(net_mg, white_mg - black_mg) << line;
+            EXPECT_EQ(net_eg, white_eg - black_eg) << line;
+            mg += net_mg;
+            eg += net_eg;
+        }
+        EXPECT_EQ(rows, TERM_COUNT);
+        std::getline(out, line);
+        std::istringstream sum_row(line.substr(4));
+        int sum_mg, sum_eg;
+        sum_row >> sum_mg >> sum_eg;
+        EXPECT_EQ(sum_mg, mg);
+        EXPECT_EQ(sum_eg, eg);
+        std::vector<int> totals;
+        while (std::getline(out, line))
+            if (line.rfind("total", 0) == 0)
+                totals.push_back(std::stoi(line.substr(line.rfind(": ") + 2)));
+        ASSERT_EQ(totals.size(), 2u);
+        EvalTrace trace;
+        trace_tapered(trace);
+        EXPECT_EQ(totals[0], blend(mg, eg, trace.phase, trace.scale)) << fen;
+        EXPECT_EQ(totals[1], evaluate_tapered(*state)) << fen;
+    }
+}
+
+// The eval command shows the evaluation of the search that is selected.
+TEST_F(TaperedEvalTest, EvalCommandFollowsTheSearch) {
+    load_fen("r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/2P2N1P/PPB2PP1/RNBQR1K1 b - - 0 12");
+    const auto shown = [] {
+        testing::internal::CaptureStdout();
+        print_evaluation();
+        return testing::internal::GetCapturedStdout();
+    };
+    ASSERT_TRUE(select_search("modern"));
+    const std::string modern = shown();
+    ASSERT_TRUE(select_search("classic"));
+    const std::string classic = shown();
+    testing::internal::CaptureStdout();
+    print_tapered_evaluation();
+    EXPECT_EQ(modern, testing::internal::GetCapturedStdout());
+    EXPECT_NE(classic.find("king wing:"), std::string::npos) << classic;
+    EXPECT_EQ(classic.find("endgame scale:"), std::string::npos) << classic;
+}
 
 } // namespace

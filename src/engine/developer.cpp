@@ -15,6 +15,7 @@
 #include "engine/commands.h"
 #include "engine/game.h"
 #include "engine/modern_play.h"
+#include "engine/tapered_report.h"
 #include "eval/evaluate.h"
 #include "eval/tables.h"
 #include "io/send.h"
@@ -111,6 +112,10 @@ void run_perft(int depth, bool divide) {
 void print_evaluation() {
     if (position_refused) {
         send("Error (illegal position): eval\n");
+        return;
+    }
+    if (modern_selected()) {
+        print_tapered_evaluation();
         return;
     }
     init_piece_square_tables();

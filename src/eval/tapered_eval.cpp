@@ -308,6 +308,18 @@ int trace_tapered(EvalTrace& trace) {
     return evaluate_position(nullptr, &trace);
 }
 
+void split_by_term(const EvalTrace& trace, TermScores& scores) {
+    scores = TermScores{};
+    for (int g = 0; g < WEIGHT_GROUP_COUNT; ++g) {
+        const WeightGroup& group = WEIGHT_GROUPS[g];
+        for (int i = group.offset; i < group.offset + group.count; ++i)
+            for (int side : {WHITE, BLACK}) {
+                scores.mg[group.term][side] += trace.count[side][i] * EVAL_WEIGHTS[i].mg;
+                scores.eg[group.term][side] += trace.count[side][i] * EVAL_WEIGHTS[i].eg;
+            }
+    }
+}
+
 int score_of_trace(const EvalTrace& trace, const WeightPair* table) {
     int mg = 0, eg = 0;
     for (int i = 0; i < weights::COUNT; ++i) {

@@ -19,6 +19,15 @@ int evaluate_tapered(EvalState& state);
 // Fills `trace` with the weight counts, phase and scale of the global position (no table used)
 // and returns the same score as evaluate_tapered.
 int trace_tapered(EvalTrace& trace);
+// Each term's sums for each side, from the side's own point of view (a good Black term is
+// positive), before the blend.
+struct TermScores {
+    int mg[TERM_COUNT][2];
+    int eg[TERM_COUNT][2];
+};
+
+// Splits the weights counted in `trace` by term and side, with the compiled-in weights.
+void split_by_term(const EvalTrace& trace, TermScores& scores);
 // The score, White's point of view, that `trace` gives with the weights `table`: the evaluation
 // as the tuner sees it.
 int score_of_trace(const EvalTrace& trace, const WeightPair* table);

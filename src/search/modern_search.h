@@ -5,6 +5,7 @@
 
 #include "board/position.h"
 #include "board/zobrist.h"
+#include "eval/tapered_eval.h"
 #include "search/search_api.h"
 #include "search/time_manager.h"
 #include "search/transposition.h"
@@ -26,6 +27,7 @@ struct StackEntry {
 };
 
 struct SearchThread {
+    EvalState eval;                      // the evaluation's pawn table
     TranspositionTable* table = nullptr; // set for the duration of a search
     SearchLimits limits{};
     SearchHooks hooks{};

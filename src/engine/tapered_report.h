@@ -1,0 +1,10 @@
+// The `eval` command's text for the tapered evaluation.
+#pragma once
+
+namespace tarvik {
+
+// Prints every term of the tapered evaluation of the current position by side and phase, the
+// phase, the endgame scale and the blended total.
+void print_tapered_evaluation();
+
+} // namespace tarvik
