@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "board/attacks.h"
 #include "board/game_move.h"
+#include "board/make_unmake.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/position.h"
@@ -167,6 +169,19 @@ inline MoveList generated(bool captures = false) {
     generate_moves(list);
     captures_only = 0;
     return list;
+}
+
+// The legal moves of side_to_move, in generation order; the position is unchanged.
+inline std::vector<Move> legal_moves() {
+    MoveList list = generated();
+    std::vector<Move> legal;
+    for (int i = 0; i < list.count; ++i) {
+        make_move(list.moves[i]);
+        if (move_is_legal(list.moves[i]))
+            legal.push_back(list.moves[i]);
+        unmake_move(list.moves[i]);
+    }
+    return legal;
 }
 
 inline std::vector<std::string> texts_of(const MoveList& list) {

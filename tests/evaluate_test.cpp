@@ -24,6 +24,7 @@
 #include "eval/tables.h"
 
 using namespace tarvik;
+using tarvik_test::legal_moves;
 using tarvik_test::play;
 using tarvik_test::sq;
 
@@ -481,15 +482,7 @@ TEST_F(EvaluateTest, MatchesBoardScanOnRandomLines) {
                 ASSERT_EQ(squares_of_side(line_sums, WHITE), squares_on_board(WHITE));
                 ASSERT_EQ(squares_of_side(line_sums, BLACK), squares_on_board(BLACK));
                 ++compared;
-                MoveList list;
-                generate_moves(list);
-                std::vector<Move> legal;
-                for (int i = 0; i < list.count; ++i) {
-                    make_move(list.moves[i]);
-                    if (move_is_legal(list.moves[i]))
-                        legal.push_back(list.moves[i]);
-                    unmake_move(list.moves[i]);
-                }
+                const std::vector<Move> legal = legal_moves();
                 if (legal.empty())
                     break;
                 made.push_back(legal[random() % legal.size()]);

@@ -72,17 +72,10 @@ TEST(Keys, IncrementalMatchesFullOverRandomGames) {
         std::vector<Move> line;
         std::vector<Key> keys{key};
         for (int p = 0; p < PLIES && ply < MAX_PLY - 1; ++p) {
-            MoveList list = generated();
-            std::vector<int> legal;
-            for (int i = 0; i < list.count; ++i) {
-                make_move(list.moves[i]);
-                if (move_is_legal(list.moves[i]))
-                    legal.push_back(i);
-                unmake_move(list.moves[i]);
-            }
+            const std::vector<Move> legal = legal_moves();
             if (legal.empty())
                 break;
-            Move move = list.moves[legal[random() % legal.size()]];
+            Move move = legal[random() % legal.size()];
             const int piece = board[move.from];
             make_move(move);
             ++ply;

@@ -23,6 +23,7 @@
 namespace {
 
 using namespace tarvik;
+using tarvik_test::legal_moves;
 using tarvik_test::load_fen;
 
 struct Snap {
@@ -47,19 +48,6 @@ void set_up(const Snap& snap, bool mirrored) {
     }
     finish_setup();
     side_to_move = mirrored ? snap.side ^ 1 : snap.side;
-}
-
-std::vector<Move> legal_moves() {
-    MoveList list;
-    generate_moves(list);
-    std::vector<Move> legal;
-    for (int i = 0; i < list.count; ++i) {
-        make_move(list.moves[i]);
-        if (move_is_legal(list.moves[i]))
-            legal.push_back(list.moves[i]);
-        unmake_move(list.moves[i]);
-    }
-    return legal;
 }
 
 class TaperedEvalTest : public ::testing::Test {

@@ -32,19 +32,6 @@ namespace {
 
 constexpr int LONG_GAME_PLIES = 1500;
 
-// The legal moves of side_to_move.
-std::vector<Move> legal_moves() {
-    MoveList list = generated();
-    std::vector<Move> legal;
-    for (int i = 0; i < list.count; ++i) {
-        make_move(list.moves[i]);
-        if (move_is_legal(list.moves[i]))
-            legal.push_back(list.moves[i]);
-        unmake_move(list.moves[i]);
-    }
-    return legal;
-}
-
 // Sets the game up anew: the initial position and `moves` played.
 void replay(const std::vector<std::string>& moves) {
     set_initial_position(false);

@@ -86,6 +86,38 @@ void rebuild_piece_list() {
     side_slots[BLACK][side_count[BLACK]] = 0;
 }
 
+void save_position(PositionState& state) {
+    std::memcpy(state.board, board, sizeof board);
+    std::memcpy(state.piece_squares, piece_squares, sizeof piece_squares);
+    state.piece_count = piece_count;
+    std::memcpy(state.side_slots, side_slots, sizeof side_slots);
+    std::memcpy(state.square_slot, square_slot, sizeof square_slot);
+    std::memcpy(state.touch_count, touch_count, sizeof touch_count);
+    state.side_to_move = side_to_move;
+    state.white_king_square = white_king_square;
+    state.black_king_square = black_king_square;
+    state.white_castled = white_castled;
+    state.black_castled = black_castled;
+    state.halfmove_clock = halfmove_clock;
+    state.ghost_square = ghost_square;
+}
+
+void restore_position(const PositionState& state) {
+    std::memcpy(board, state.board, sizeof board);
+    std::memcpy(piece_squares, state.piece_squares, sizeof piece_squares);
+    piece_count = state.piece_count;
+    std::memcpy(side_slots, state.side_slots, sizeof side_slots);
+    std::memcpy(square_slot, state.square_slot, sizeof square_slot);
+    std::memcpy(touch_count, state.touch_count, sizeof touch_count);
+    side_to_move = state.side_to_move;
+    white_king_square = state.white_king_square;
+    black_king_square = state.black_king_square;
+    white_castled = state.white_castled;
+    black_castled = state.black_castled;
+    halfmove_clock = state.halfmove_clock;
+    ghost_square = state.ghost_square;
+}
+
 bool position_is_consistent() {
     int listed = 0;
     for (int i = 1; i <= piece_count; ++i) {

@@ -47,7 +47,26 @@ extern int position_count;                            // snapshots stored; stops
 extern long nodes;          // positions searched in the current search
 extern int iteration_depth; // depth of the current iteration
 
+// Everything of the position above, as a trial set-up or a take-back saves it to put it back.
+struct PositionState {
+    Snapshot board;
+    std::uint8_t piece_squares[MAX_PIECES + 1];
+    int piece_count;
+    std::uint8_t side_slots[2][MAX_PIECES + 1];
+    std::uint8_t square_slot[BOARD_CELLS];
+    int touch_count[BOARD_CELLS];
+    int side_to_move;
+    Square white_king_square, black_king_square;
+    std::uint8_t white_castled, black_castled;
+    int halfmove_clock;
+    Square ghost_square;
+};
+
 // --- Operations ---
+// Copies the position (not the game record) into `state`.
+void save_position(PositionState& state);
+// Puts a position saved by save_position back.
+void restore_position(const PositionState& state);
 // Sets up the initial position and an empty game record (everything of a new game but clocks
 // and protocol flags); game_move_count starts at 0 with a book, at 21 without.
 void set_initial_position(bool with_book);

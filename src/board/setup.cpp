@@ -179,62 +179,17 @@ bool set_position_from_fen(const char* fen) {
     return true;
 }
 
-namespace {
-
-// Everything set_position_from_fen may write, to be put back after a trial.
-struct PositionCopy {
-    Piece board[BOARD_CELLS];
-    int touch_count[BOARD_CELLS];
-    std::uint8_t piece_squares[MAX_PIECES + 1];
-    int piece_count;
-    std::uint8_t side_slots[2][MAX_PIECES + 1];
-    std::uint8_t square_slot[BOARD_CELLS];
-    int side_to_move;
-    Square white_king_square, black_king_square;
-    std::uint8_t white_castled, black_castled;
-    int halfmove_clock;
-    Square ghost_square;
-    int game_move_count;
-    int position_count;
-};
-
-} // namespace
-
 bool fen_is_playable(const char* fen) {
-    PositionCopy c;
-    std::memcpy(c.board, board, sizeof board);
-    std::memcpy(c.touch_count, touch_count, sizeof touch_count);
-    std::memcpy(c.piece_squares, piece_squares, sizeof piece_squares);
-    c.piece_count = piece_count;
-    std::memcpy(c.side_slots, side_slots, sizeof side_slots);
-    std::memcpy(c.square_slot, square_slot, sizeof square_slot);
-    c.side_to_move = side_to_move;
-    c.white_king_square = white_king_square;
-    c.black_king_square = black_king_square;
-    c.white_castled = white_castled;
-    c.black_castled = black_castled;
-    c.halfmove_clock = halfmove_clock;
-    c.ghost_square = ghost_square;
-    c.game_move_count = game_move_count;
-    c.position_count = position_count;
+    PositionState saved;
+    save_position(saved);
+    const int saved_game_move_count = game_move_count;
+    const int saved_position_count = position_count;
 
     const bool playable = set_position_from_fen(fen);
 
-    std::memcpy(board, c.board, sizeof board);
-    std::memcpy(touch_count, c.touch_count, sizeof touch_count);
-    std::memcpy(piece_squares, c.piece_squares, sizeof piece_squares);
-    piece_count = c.piece_count;
-    std::memcpy(side_slots, c.side_slots, sizeof side_slots);
-    std::memcpy(square_slot, c.square_slot, sizeof square_slot);
-    side_to_move = c.side_to_move;
-    white_king_square = c.white_king_square;
-    black_king_square = c.black_king_square;
-    white_castled = c.white_castled;
-    black_castled = c.black_castled;
-    halfmove_clock = c.halfmove_clock;
-    ghost_square = c.ghost_square;
-    game_move_count = c.game_move_count;
-    position_count = c.position_count;
+    restore_position(saved);
+    game_move_count = saved_game_move_count;
+    position_count = saved_position_count;
     return playable;
 }
 

@@ -14,13 +14,7 @@ namespace {
 
 // Everything play_game_move reads or writes, as it was at the start of the game.
 struct GameStart {
-    Snapshot board;
-    int touch_count[BOARD_CELLS];
-    int side_to_move;
-    Square white_king_square, black_king_square;
-    std::uint8_t white_castled, black_castled;
-    int halfmove_clock;
-    Square ghost_square;
+    PositionState position;
     int game_move_count;
     char move_history_text[MOVE_TEXT_SIZE];
     Snapshot position_history[MAX_GAME_POSITIONS];
@@ -39,15 +33,7 @@ int saved_ply_count;
 bool saved_overflowed;
 
 void restore_start() {
-    std::memcpy(board, start.board, sizeof board);
-    std::memcpy(touch_count, start.touch_count, sizeof touch_count);
-    side_to_move = start.side_to_move;
-    white_king_square = start.white_king_square;
-    black_king_square = start.black_king_square;
-    white_castled = start.white_castled;
-    black_castled = start.black_castled;
-    halfmove_clock = start.halfmove_clock;
-    ghost_square = start.ghost_square;
+    restore_position(start.position);
     game_move_count = start.game_move_count;
     std::memcpy(move_history_text, start.move_history_text, sizeof move_history_text);
     std::memcpy(position_history, start.position_history, sizeof position_history);
@@ -59,15 +45,7 @@ void restore_start() {
 } // namespace
 
 void begin_game_history() {
-    std::memcpy(start.board, board, sizeof board);
-    std::memcpy(start.touch_count, touch_count, sizeof touch_count);
-    start.side_to_move = side_to_move;
-    start.white_king_square = white_king_square;
-    start.black_king_square = black_king_square;
-    start.white_castled = white_castled;
-    start.black_castled = black_castled;
-    start.halfmove_clock = halfmove_clock;
-    start.ghost_square = ghost_square;
+    save_position(start.position);
     start.game_move_count = game_move_count;
     std::memcpy(start.move_history_text, move_history_text, sizeof move_history_text);
     std::memcpy(start.position_history, position_history, sizeof position_history);
@@ -78,7 +56,7 @@ void begin_game_history() {
 }
 
 const Snapshot& game_start_board() {
-    return start.board;
+    return start.position.board;
 }
 
 void play_recorded_move(const Move& move) {
