@@ -54,9 +54,20 @@ describe('the page in Chromium', () => {
   const graphPoints = () => page.$eval('#graph', (el) => Number(el.dataset.points));
   const waitFor = (fn, ...args) => page.waitForFunction(fn, { timeout: WAIT_MS }, ...args);
 
+  // The centre of a board square in the page, read from the live board: the board redraws its
+  // squares when a game starts, so a handle taken earlier may belong to a square that is gone.
+  async function squareCentre(target, square) {
+    const centre = await target.waitForFunction((name) => {
+      const rect = document.querySelector(`.cm-chessboard rect[data-square="${name}"]`);
+      const box = rect?.getBoundingClientRect();
+      return box && box.width > 0 ? { x: box.x + box.width / 2, y: box.y + box.height / 2 } : null;
+    }, { timeout: WAIT_MS }, square);
+    return centre.jsonValue();
+  }
+
   async function clickSquare(square) {
-    const box = await (await page.$(`.cm-chessboard rect[data-square="${square}"]`)).boundingBox();
-    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    const { x, y } = await squareCentre(page, square);
+    await page.mouse.click(x, y);
   }
 
   // Plays the first legal move of the plan by clicking its two squares; answers the position
@@ -172,8 +183,8 @@ describe('the page in Chromium', () => {
     assert.ok(widths.page <= 390, `the page is ${widths.page} px wide`);
     assert.ok(widths.board >= 300, `the board is only ${widths.board} px wide`);
     const tap = async (square) => {
-      const box = await (await phone.$(`.cm-chessboard rect[data-square="${square}"]`)).boundingBox();
-      await phone.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+      const { x, y } = await squareCentre(phone, square);
+      await phone.touchscreen.tap(x, y);
     };
     await tap('e2');
     await phone.waitForSelector('.marker-dot', { timeout: WAIT_MS });
