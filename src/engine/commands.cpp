@@ -447,12 +447,8 @@ int eval_command(const char*, const char*) {
     return 1;
 }
 
-constexpr Match EXACT = Match::EXACT;
-constexpr Match WORD = Match::WORD;
-constexpr Match PREFIX = Match::PREFIX;
-constexpr DuringSearch AT_ONCE = DuringSearch::AT_ONCE;
-constexpr DuringSearch ENDS_SEARCH = DuringSearch::ENDS_SEARCH;
-constexpr DuringSearch REFUSED = DuringSearch::REFUSED;
+using enum Match;
+using enum DuringSearch;
 
 // clang-format off
 constexpr CommandRow XBOARD_ROWS[] = {

@@ -421,9 +421,8 @@ void stop_search_for(const char* line) {
     request_stop();
 }
 
-constexpr DuringSearch AT_ONCE = DuringSearch::AT_ONCE;
-constexpr DuringSearch ENDS_SEARCH = DuringSearch::ENDS_SEARCH;
-constexpr Match FIRST_WORD = Match::FIRST_WORD;
+using enum Match;
+using enum DuringSearch;
 
 constexpr CommandRow UCI_ROWS[] = {
     {"uci", FIRST_WORD, ENDS_SEARCH, uci_command},
