@@ -8,6 +8,7 @@
 
 #include "board/position.h"
 #include "eval/eval_masks.h"
+#include "eval/line_sums.h"
 
 namespace tarvik {
 
@@ -16,9 +17,7 @@ namespace {
 // Piece kinds in the order of the weight groups.
 enum : int { PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING, KINDS };
 
-constexpr int KIND_OF_CODE[13] = {KINDS, PAWN, PAWN,  KNIGHT, KNIGHT, KING,  KING,
-                                  ROOK,  ROOK, QUEEN, QUEEN,  BISHOP, BISHOP};
-constexpr int PHASE_OF_KIND[KINDS] = {0, 1, 1, 2, 4, 0};
+constexpr int WHITE_CODE_OF_KIND[KINDS] = {W_PAWN, W_KNIGHT, W_BISHOP, W_ROOK, W_QUEEN, W_KING};
 constexpr int MOBILITY_OF_KIND[KINDS] = {0,
                                          weights::MOBILITY_KNIGHT,
                                          weights::MOBILITY_BISHOP,
@@ -33,6 +32,10 @@ constexpr int SHIELD_RANKS = 2;       // shield pawns further than this count as
 constexpr int STORM_RANKS = 4;        // enemy pawns further than this are no storm yet
 constexpr int MAX_KING_ATTACKERS = 8; // the attacker table's last entry counts 8 and more
 
+// Phase points: a minor piece 1, a rook 2, a queen 4.
+constexpr int ROOK_PHASE = 2;
+constexpr int QUEEN_PHASE = 4;
+
 // Drawish endings: the endgame part is scaled by these / SCALE_NORMAL.
 constexpr int SCALE_OPPOSITE_BISHOPS = 64;              // one bishop each, nothing else but pawns
 constexpr int SCALE_OPPOSITE_BISHOPS_WITH_PIECES = 104; // the same with other pieces on
@@ -41,35 +44,113 @@ constexpr int SMALL_EDGE_POINTS = 3;                    // at most this many poi
 constexpr int EDGE_POINTS[KINDS] = {0, 3, 3, 5, 9, 0};
 constexpr SquareSet DARK_SQUARES = 0xAA55AA55AA55AA55ull;
 
+// The score of each side, from its own point of view, and the trace when TRACE is set. Each side
+// has its own sum, so that adding needs no test of the side; Black's is subtracted at the end.
+template <bool TRACE> struct Tally {
+    PackedScore side_score[2] = {0, 0};
+    EvalTrace* trace = nullptr;
+};
+
+template <bool TRACE> void add(Tally<TRACE>& tally, int side, int index, int times) {
+    tally.side_score[side] += PACKED_WEIGHTS[index] * static_cast<PackedScore>(times);
+    if constexpr (TRACE)
+        tally.trace->count[side][index] =
+            static_cast<std::int16_t>(tally.trace->count[side][index] + times);
+}
+
+// Material and piece-square weight of a piece in one packed word, by side, kind and bit, for
+// the evaluation without a trace.
+struct PieceSquareScores {
+    PackedScore of[2][KINDS][64];
+};
+
+PieceSquareScores make_piece_square_scores() {
+    PieceSquareScores s{};
+    for (int side : {WHITE, BLACK})
+        for (int kind = PAWN; kind < KINDS; ++kind)
+            for (int b = 0; b < 64; ++b) {
+                const WeightPair square =
+                    EVAL_WEIGHTS[weights::PIECE_SQUARE + 64 * kind + (side == WHITE ? b : b ^ 56)];
+                s.of[side][kind][b] = pack_score(square.mg, square.eg);
+                if (kind != KING) {
+                    const WeightPair material = EVAL_WEIGHTS[weights::MATERIAL + kind];
+                    s.of[side][kind][b] += pack_score(material.mg, material.eg);
+                }
+            }
+    return s;
+}
+
+const PieceSquareScores PIECE_SQUARE_SCORES = make_piece_square_scores();
+
 // Where everything stands, by side (WHITE, BLACK) and kind.
 struct Placement {
     SquareSet by_kind[2][KINDS];
     SquareSet occupied[2];
+    SquareSet all;
     SquareSet pawn_attacks[2];
-    int count[2][KINDS];
-    Square king[2];
+    Square king[2]; // the highest-placed king of the side; 0 for none
     int king_bit[2];
 };
 
-void find_pieces(Placement& p) {
-    p = Placement{};
+// The placement from per-code square sets (indexed by piece code, as in PieceSums).
+void place_pieces(const SquareSet* kinds, Placement& p) {
+    for (int side : {WHITE, BLACK}) {
+        SquareSet occupied = 0;
+        for (int kind = PAWN; kind < KINDS; ++kind) {
+            p.by_kind[side][kind] = kinds[piece_of_side(WHITE_CODE_OF_KIND[kind], side)];
+            occupied |= p.by_kind[side][kind];
+        }
+        p.occupied[side] = occupied;
+        p.king[side] = SQUARE_SETS.square_from_top[std::countl_zero(p.by_kind[side][KING])];
+        p.king_bit[side] = bit_of(p.king[side]);
+        p.pawn_attacks[side] = pawn_attacks(p.by_kind[side][PAWN], side);
+    }
+    p.all = p.occupied[WHITE] | p.occupied[BLACK];
+}
+
+// The per-code square sets of the global position, from the piece list. Captured entries hold
+// square 0, whose cell is OFF_BOARD and whose bit is empty.
+void collect_kinds(SquareSet* kinds) {
+    for (int code = 0; code < KIND_SLOTS; ++code)
+        kinds[code] = 0;
     for (int slot = 1; slot <= piece_count; ++slot) {
         const Square sq = piece_squares[slot];
-        if (sq == 0)
-            continue;
-        const int code = board[sq];
-        const int side = (code & 1) ? WHITE : BLACK;
-        const int kind = KIND_OF_CODE[code];
-        p.by_kind[side][kind] |= SQUARE_SETS.bit[sq];
-        p.occupied[side] |= SQUARE_SETS.bit[sq];
-        ++p.count[side][kind];
-        if (kind == KING)
-            p.king[side] = sq;
+        kinds[board[sq]] |= SQUARE_SETS.bit[sq];
     }
+}
+
+bool more_than_one(SquareSet set) {
+    return (set & (set - 1)) != 0;
+}
+
+// Material and piece squares: one table word per piece, or each weight apart for the trace.
+template <bool TRACE> void material_and_squares(const Placement& p, Tally<TRACE>& tally) {
     for (int side : {WHITE, BLACK})
-        p.king_bit[side] = bit_of(p.king[side]);
-    for (int side : {WHITE, BLACK})
-        p.pawn_attacks[side] = pawn_attacks(p.by_kind[side][PAWN], side);
+        for (int kind = PAWN; kind < KINDS; ++kind) {
+            const SquareSet set = p.by_kind[side][kind];
+            if constexpr (TRACE) {
+                if (kind != KING)
+                    add(tally, side, weights::MATERIAL + kind, count_squares(set));
+                for (SquareSet left = set; left != 0; left &= left - 1) {
+                    const int b = std::countr_zero(left);
+                    add(tally, side,
+                        weights::PIECE_SQUARE + 64 * kind + (side == WHITE ? b : b ^ 56), 1);
+                }
+            } else {
+                PackedScore score = 0;
+                for (SquareSet left = set; left != 0; left &= left - 1)
+                    score += PIECE_SQUARE_SCORES.of[side][kind][std::countr_zero(left)];
+                tally.side_score[side] += score;
+            }
+        }
+}
+
+int game_phase(const Placement& p) {
+    const auto both = [&p](int kind) { return p.by_kind[WHITE][kind] | p.by_kind[BLACK][kind]; };
+    const int phase = count_squares(both(KNIGHT) | both(BISHOP)) +
+                      ROOK_PHASE * count_squares(both(ROOK)) +
+                      QUEEN_PHASE * count_squares(both(QUEEN));
+    return std::min(phase, PHASE_MAX);
 }
 
 // The squares along one ray up to and including its first piece.
@@ -88,100 +169,100 @@ SquareSet rook_attacks(Square sq, SquareSet occupied) {
            ray_attacks<1>(sq, occupied) | ray_attacks<-1>(sq, occupied);
 }
 
-SquareSet attacks_of(int kind, Square sq, SquareSet occupied) {
-    switch (kind) {
-    case KNIGHT:
+template <int KIND> SquareSet attacks_of(Square sq, SquareSet occupied) {
+    if constexpr (KIND == KNIGHT)
         return SQUARE_SETS.knight[sq];
-    case BISHOP:
+    else if constexpr (KIND == BISHOP)
         return bishop_attacks(sq, occupied);
-    case ROOK:
+    else if constexpr (KIND == ROOK)
         return rook_attacks(sq, occupied);
-    default:
+    else
         return bishop_attacks(sq, occupied) | rook_attacks(sq, occupied);
-    }
-}
-
-void material_and_squares(const Placement& p, EvalSums& sums, int& phase) {
-    for (int side : {WHITE, BLACK})
-        for (int kind = PAWN; kind < KINDS; ++kind) {
-            const SquareSet set = p.by_kind[side][kind];
-            const int count = p.count[side][kind];
-            if (kind != KING)
-                add_weight(sums, side, weights::MATERIAL + kind, count);
-            phase += PHASE_OF_KIND[kind] * count;
-            for (SquareSet left = set; left != 0; left &= left - 1) {
-                const int b = std::countr_zero(left);
-                add_weight(sums, side,
-                           weights::PIECE_SQUARE + 64 * kind + (side == WHITE ? b : b ^ 56), 1);
-            }
-        }
 }
 
 // Rooks and queens on files without own pawns: open when there are no pawns at all.
-void file_terms(const Placement& p, int side, int b, int open, int half_open, EvalSums& sums) {
+template <bool TRACE>
+void file_terms(const Placement& p, int side, int b, int open, int half_open, Tally<TRACE>& tally) {
     const SquareSet file = EVAL_MASKS.file[b % 8];
     if ((file & p.by_kind[side][PAWN]) != 0)
         return;
-    add_weight(sums, side, (file & p.by_kind[side ^ 1][PAWN]) == 0 ? open : half_open, 1);
+    add(tally, side, (file & p.by_kind[side ^ 1][PAWN]) == 0 ? open : half_open, 1);
 }
 
-// Mobility, king-zone attacks, outposts, file and seventh-rank terms and threats of one side.
-void piece_terms(const Placement& p, int side, EvalSums& sums) {
+// What the pieces of one side have found so far, for the king-zone and threat terms.
+struct PieceAttacks {
+    SquareSet safe; // squares that count for mobility: not own, not attacked by enemy pawns
+    SquareSet zone; // the enemy king's square and its neighbours
+    SquareSet minor;
+    SquareSet rook;
+    int attackers; // pieces that hit the zone
+};
+
+// Mobility, king-zone attacks, outposts, file and seventh-rank terms of the pieces of one kind.
+template <int KIND, bool TRACE>
+void kind_terms(const Placement& p, int side, PieceAttacks& found, Tally<TRACE>& tally) {
     const int them = side ^ 1;
-    const SquareSet safe = ~p.occupied[side] & ~p.pawn_attacks[them];
-    const SquareSet zone = SQUARE_SETS.king[p.king[them]] | SQUARE_SETS.bit[p.king[them]];
-    const SquareSet occupied = p.occupied[WHITE] | p.occupied[BLACK];
-    SquareSet minor_attacks = 0, rook_attacks_all = 0;
-    int attackers = 0;
-    for (int kind = KNIGHT; kind <= QUEEN; ++kind)
-        for (SquareSet left = p.by_kind[side][kind]; left != 0; left &= left - 1) {
-            const int b = std::countr_zero(left);
-            const Square sq = SQUARE_SETS.square[b];
-            const SquareSet attacks = attacks_of(kind, sq, occupied);
-            add_weight(sums, side, MOBILITY_OF_KIND[kind] + count_squares(attacks & safe), 1);
-            const int zone_hits = count_squares(attacks & zone);
-            if (zone_hits > 0) {
-                add_weight(sums, side, weights::KING_ZONE_ATTACK + kind - KNIGHT, zone_hits);
-                ++attackers;
-            }
-            const int rank = relative_rank(b, side);
-            if (kind == KNIGHT || kind == BISHOP) {
-                minor_attacks |= attacks;
-                const bool outpost = rank >= OUTPOST_FIRST_RANK && rank <= OUTPOST_LAST_RANK &&
-                                     (p.pawn_attacks[side] & SQUARE_SETS.bit[sq]) != 0 &&
-                                     (p.by_kind[them][PAWN] & EVAL_MASKS.passed_span[side][b] &
-                                      EVAL_MASKS.adjacent_files[b % 8]) == 0;
-                if (outpost)
-                    add_weight(sums, side,
-                               kind == KNIGHT ? weights::KNIGHT_OUTPOST : weights::BISHOP_OUTPOST,
-                               1);
-            } else if (kind == ROOK) {
-                rook_attacks_all |= attacks;
-                file_terms(p, side, b, weights::ROOK_OPEN_FILE, weights::ROOK_HALF_OPEN_FILE, sums);
-                if (rank == SEVENTH_RANK)
-                    add_weight(sums, side, weights::ROOK_SEVENTH, 1);
-            } else {
-                file_terms(p, side, b, weights::QUEEN_OPEN_FILE, weights::QUEEN_HALF_OPEN_FILE,
-                           sums);
-                if (rank == SEVENTH_RANK)
-                    add_weight(sums, side, weights::QUEEN_SEVENTH, 1);
-            }
+    for (SquareSet left = p.by_kind[side][KIND]; left != 0; left &= left - 1) {
+        const int b = std::countr_zero(left);
+        const Square sq = SQUARE_SETS.square[b];
+        const SquareSet attacks = attacks_of<KIND>(sq, p.all);
+        add(tally, side, MOBILITY_OF_KIND[KIND] + count_squares(attacks & found.safe), 1);
+        const SquareSet zone_hits = attacks & found.zone;
+        if (zone_hits != 0) {
+            add(tally, side, weights::KING_ZONE_ATTACK + KIND - KNIGHT, count_squares(zone_hits));
+            ++found.attackers;
         }
-    if (attackers > 0)
-        add_weight(sums, side,
-                   weights::KING_ATTACKERS + std::min(attackers, MAX_KING_ATTACKERS) - 1, 1);
+        const int rank = relative_rank(b, side);
+        if constexpr (KIND == KNIGHT || KIND == BISHOP) {
+            found.minor |= attacks;
+            const bool outpost = rank >= OUTPOST_FIRST_RANK && rank <= OUTPOST_LAST_RANK &&
+                                 (p.pawn_attacks[side] & SQUARE_SETS.bit[sq]) != 0 &&
+                                 (p.by_kind[them][PAWN] & EVAL_MASKS.passed_span[side][b] &
+                                  EVAL_MASKS.adjacent_files[b % 8]) == 0;
+            if (outpost)
+                add(tally, side, KIND == KNIGHT ? weights::KNIGHT_OUTPOST : weights::BISHOP_OUTPOST,
+                    1);
+        } else if constexpr (KIND == ROOK) {
+            found.rook |= attacks;
+            file_terms(p, side, b, weights::ROOK_OPEN_FILE, weights::ROOK_HALF_OPEN_FILE, tally);
+            if (rank == SEVENTH_RANK)
+                add(tally, side, weights::ROOK_SEVENTH, 1);
+        } else {
+            file_terms(p, side, b, weights::QUEEN_OPEN_FILE, weights::QUEEN_HALF_OPEN_FILE, tally);
+            if (rank == SEVENTH_RANK)
+                add(tally, side, weights::QUEEN_SEVENTH, 1);
+        }
+    }
+}
+
+// Counts `index` once per square of `targets`, when there are any.
+template <bool TRACE>
+void add_per_square(Tally<TRACE>& tally, int side, int index, SquareSet targets) {
+    if (targets != 0)
+        add(tally, side, index, count_squares(targets));
+}
+
+// The piece terms of one side, then the king attackers and the threats.
+template <bool TRACE> void piece_terms(const Placement& p, int side, Tally<TRACE>& tally) {
+    const int them = side ^ 1;
+    PieceAttacks found{};
+    found.safe = ~p.occupied[side] & ~p.pawn_attacks[them];
+    found.zone = SQUARE_SETS.king[p.king[them]] | SQUARE_SETS.bit[p.king[them]];
+    kind_terms<KNIGHT>(p, side, found, tally);
+    kind_terms<BISHOP>(p, side, found, tally);
+    kind_terms<ROOK>(p, side, found, tally);
+    kind_terms<QUEEN>(p, side, found, tally);
+    if (found.attackers > 0)
+        add(tally, side,
+            weights::KING_ATTACKERS + std::min(found.attackers, MAX_KING_ATTACKERS) - 1, 1);
     const SquareSet minors = p.by_kind[them][KNIGHT] | p.by_kind[them][BISHOP];
     const SquareSet majors = p.by_kind[them][ROOK] | p.by_kind[them][QUEEN];
-    const int threats[5][2] = {
-        {weights::THREAT_PAWN_ON_MINOR, count_squares(p.pawn_attacks[side] & minors)},
-        {weights::THREAT_PAWN_ON_MAJOR, count_squares(p.pawn_attacks[side] & majors)},
-        {weights::THREAT_MINOR_ON_ROOK, count_squares(minor_attacks & p.by_kind[them][ROOK])},
-        {weights::THREAT_MINOR_ON_QUEEN, count_squares(minor_attacks & p.by_kind[them][QUEEN])},
-        {weights::THREAT_ROOK_ON_QUEEN, count_squares(rook_attacks_all & p.by_kind[them][QUEEN])},
-    };
-    for (const auto& [index, count] : threats)
-        if (count > 0)
-            add_weight(sums, side, index, count);
+    add_per_square(tally, side, weights::THREAT_PAWN_ON_MINOR, p.pawn_attacks[side] & minors);
+    add_per_square(tally, side, weights::THREAT_PAWN_ON_MAJOR, p.pawn_attacks[side] & majors);
+    add_per_square(tally, side, weights::THREAT_MINOR_ON_ROOK, found.minor & p.by_kind[them][ROOK]);
+    add_per_square(tally, side, weights::THREAT_MINOR_ON_QUEEN,
+                   found.minor & p.by_kind[them][QUEEN]);
+    add_per_square(tally, side, weights::THREAT_ROOK_ON_QUEEN, found.rook & p.by_kind[them][QUEEN]);
 }
 
 // The nearest pawn of `pawns` in front of the king on one file, as a rank distance; 0 for none.
@@ -197,48 +278,51 @@ int pawn_distance_ahead(SquareSet pawns, int side, int king_bit) {
 }
 
 // Shield and storm pawns on the king's file and its neighbours, and an open king file.
-void king_terms(const Placement& p, int side, EvalSums& sums) {
+template <bool TRACE> void king_terms(const Placement& p, int side, Tally<TRACE>& tally) {
     const int king = p.king_bit[side];
     const int king_file = king & 7;
     const SquareSet own = p.by_kind[side][PAWN], enemy = p.by_kind[side ^ 1][PAWN];
     for (int file = std::max(0, king_file - 1); file <= std::min(7, king_file + 1); ++file) {
         const int shield = pawn_distance_ahead(own & EVAL_MASKS.file[file], side, king);
-        add_weight(sums, side,
-                   weights::KING_SHIELD +
-                       (shield == 0 || shield > SHIELD_RANKS ? SHIELD_RANKS : shield - 1),
-                   1);
+        add(tally, side,
+            weights::KING_SHIELD +
+                (shield == 0 || shield > SHIELD_RANKS ? SHIELD_RANKS : shield - 1),
+            1);
         const int storm = pawn_distance_ahead(enemy & EVAL_MASKS.file[file], side, king);
         if (storm > 0 && storm <= STORM_RANKS)
-            add_weight(sums, side, weights::KING_STORM + storm - 1, 1);
+            add(tally, side, weights::KING_STORM + storm - 1, 1);
     }
     const SquareSet file = EVAL_MASKS.file[king_file];
     if ((file & (own | enemy)) == 0)
-        add_weight(sums, side, weights::KING_OPEN_FILE, 1);
+        add(tally, side, weights::KING_OPEN_FILE, 1);
     else if ((file & own) == 0)
-        add_weight(sums, side, weights::KING_HALF_OPEN_FILE, 1);
+        add(tally, side, weights::KING_HALF_OPEN_FILE, 1);
 }
 
 // Passed pawns: a free path to the last rank, and both kings' distances to the stop square.
-void passed_terms(const Placement& p, int side, SquareSet passed, EvalSums& sums) {
-    const SquareSet occupied = p.occupied[WHITE] | p.occupied[BLACK];
+template <bool TRACE>
+void passed_terms(const Placement& p, int side, SquareSet passed, Tally<TRACE>& tally) {
     for (SquareSet left = passed & p.by_kind[side][PAWN]; left != 0; left &= left - 1) {
         const int b = std::countr_zero(left);
         const int rank = relative_rank(b, side);
-        if ((EVAL_MASKS.ahead[side][b] & occupied) == 0)
-            add_weight(sums, side, weights::PASSED_FREE + rank, 1);
+        if ((EVAL_MASKS.ahead[side][b] & p.all) == 0)
+            add(tally, side, weights::PASSED_FREE + rank, 1);
         const int stop = side == WHITE ? b + 8 : b - 8;
-        add_weight(sums, side, weights::PASSED_OWN_KING + rank,
-                   bit_distance(stop, p.king_bit[side]));
-        add_weight(sums, side, weights::PASSED_ENEMY_KING + rank,
-                   bit_distance(stop, p.king_bit[side ^ 1]));
+        add(tally, side, weights::PASSED_OWN_KING + rank, bit_distance(stop, p.king_bit[side]));
+        add(tally, side, weights::PASSED_ENEMY_KING + rank,
+            bit_distance(stop, p.king_bit[side ^ 1]));
     }
 }
 
 int edge_points(const Placement& p, int side) {
     int points = 0;
     for (int kind = KNIGHT; kind <= QUEEN; ++kind)
-        points += EDGE_POINTS[kind] * p.count[side][kind];
+        points += EDGE_POINTS[kind] * count_squares(p.by_kind[side][kind]);
     return points;
+}
+
+bool exactly_one(SquareSet set) {
+    return set != 0 && !more_than_one(set);
 }
 
 // How far the endgame part keeps its value: lower in endings that are hard to win.
@@ -248,7 +332,7 @@ int endgame_scale(const Placement& p, int eg) {
         edge_points(p, strong) - edge_points(p, strong ^ 1) <= SMALL_EDGE_POINTS)
         return SCALE_NO_PAWNS_SMALL_EDGE;
     const SquareSet wb = p.by_kind[WHITE][BISHOP], bb = p.by_kind[BLACK][BISHOP];
-    if (p.count[WHITE][BISHOP] == 1 && p.count[BLACK][BISHOP] == 1 &&
+    if (exactly_one(wb) && exactly_one(bb) &&
         ((wb & DARK_SQUARES) != 0) != ((bb & DARK_SQUARES) != 0)) {
         const SquareSet others = p.by_kind[WHITE][KNIGHT] | p.by_kind[WHITE][ROOK] |
                                  p.by_kind[WHITE][QUEEN] | p.by_kind[BLACK][KNIGHT] |
@@ -258,38 +342,44 @@ int endgame_scale(const Placement& p, int eg) {
     return SCALE_NORMAL;
 }
 
-// The whole evaluation; the pawn terms from `pawns` when given, else computed afresh.
-int evaluate_position(PawnTable* pawns, EvalTrace* trace) {
+// The whole evaluation of the pieces in `kinds`; the pawn terms from `pawns` when given, else
+// computed afresh.
+template <bool TRACE>
+int evaluate_position(const SquareSet* kinds, PawnTable* pawns, EvalTrace* trace) {
     Placement p;
-    find_pieces(p);
-    EvalSums sums;
-    sums.trace = trace;
-    int phase = 0;
-    material_and_squares(p, sums, phase);
+    place_pieces(kinds, p);
+    Tally<TRACE> tally;
+    tally.trace = trace;
+    material_and_squares(p, tally);
+    PackedScore score = 0;
     SquareSet passed;
     if (pawns != nullptr) {
         const PawnEntry& entry =
             probe_pawn_table(*pawns, p.by_kind[WHITE][PAWN], p.by_kind[BLACK][PAWN]);
-        sums.score += entry.score;
+        score = entry.score;
         passed = entry.passed;
     } else {
-        passed = evaluate_pawn_structure(p.by_kind[WHITE][PAWN], p.by_kind[BLACK][PAWN], sums);
+        EvalSums pawn_sums;
+        pawn_sums.trace = trace;
+        passed = evaluate_pawn_structure(p.by_kind[WHITE][PAWN], p.by_kind[BLACK][PAWN], pawn_sums);
+        score = pawn_sums.score;
     }
     for (int side : {WHITE, BLACK}) {
-        piece_terms(p, side, sums);
-        king_terms(p, side, sums);
-        passed_terms(p, side, passed, sums);
-        if (p.count[side][BISHOP] >= 2)
-            add_weight(sums, side, weights::BISHOP_PAIR, 1);
+        piece_terms(p, side, tally);
+        king_terms(p, side, tally);
+        passed_terms(p, side, passed, tally);
+        if (more_than_one(p.by_kind[side][BISHOP]))
+            add(tally, side, weights::BISHOP_PAIR, 1);
     }
-    add_weight(sums, side_to_move, weights::TEMPO, 1);
-    phase = std::min(phase, PHASE_MAX);
-    const int scale = endgame_scale(p, packed_eg(sums.score));
-    if (trace != nullptr) {
+    add(tally, side_to_move, weights::TEMPO, 1);
+    score += tally.side_score[WHITE] - tally.side_score[BLACK];
+    const int phase = game_phase(p);
+    const int scale = endgame_scale(p, packed_eg(score));
+    if constexpr (TRACE) {
         trace->phase = phase;
         trace->scale = scale;
     }
-    const int white_view = blend(packed_mg(sums.score), packed_eg(sums.score), phase, scale);
+    const int white_view = blend(packed_mg(score), packed_eg(score), phase, scale);
     return side_to_move == WHITE ? white_view : -white_view;
 }
 
@@ -300,12 +390,16 @@ void clear_eval_state(EvalState& state) {
 }
 
 int evaluate_tapered(EvalState& state) {
-    return evaluate_position(&state.pawns, nullptr);
+    SquareSet kinds[KIND_SLOTS];
+    collect_kinds(kinds);
+    return evaluate_position<false>(kinds, &state.pawns, nullptr);
 }
 
 int trace_tapered(EvalTrace& trace) {
     trace = EvalTrace{};
-    return evaluate_position(nullptr, &trace);
+    SquareSet kinds[KIND_SLOTS];
+    collect_kinds(kinds);
+    return evaluate_position<true>(kinds, nullptr, &trace);
 }
 
 void split_by_term(const EvalTrace& trace, TermScores& scores) {
