@@ -18,6 +18,7 @@
 #include "engine/developer.h"
 #include "engine/modern_play.h"
 #include "engine/tapered_report.h"
+#include "eval/line_sums.h"
 #include "eval/tapered_eval.h"
 
 namespace {
@@ -62,7 +63,8 @@ class TaperedEvalTest : public ::testing::Test {
 };
 
 // Random lines from varied starts; along each line the table-backed score must equal a fresh
-// one, the weight counts must give the same score, and every position is kept for the mirror.
+// one, also when read from the line sums the moves keep up to date, the weight counts must give
+// the same score, and every position is kept for the mirror.
 TEST_F(TaperedEvalTest, TableAndCountsAgreeAndColoursMirror) {
     const char* starts[] = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -78,10 +80,13 @@ TEST_F(TaperedEvalTest, TableAndCountsAgreeAndColoursMirror) {
     for (const char* fen : starts)
         for (int line = 0; line < 20; ++line) {
             load_fen(fen);
+            start_line_sums();
             std::vector<Move> made;
+            std::vector<int> movers;
             for (ply = 1; ply < 80; ++ply) {
                 const int cached = evaluate_tapered(*state);
                 ASSERT_EQ(cached, trace_tapered(trace)) << fen << " after " << made.size();
+                ASSERT_EQ(cached, evaluate_tapered_line(*state)) << fen << " after " << made.size();
                 const int white_view = score_of_trace(trace, EVAL_WEIGHTS);
                 ASSERT_EQ(cached, side_to_move == WHITE ? white_view : -white_view);
                 Snap snap;
@@ -93,12 +98,16 @@ TEST_F(TaperedEvalTest, TableAndCountsAgreeAndColoursMirror) {
                 if (legal.empty())
                     break;
                 made.push_back(legal[random() % legal.size()]);
+                movers.push_back(board[made.back().from]);
                 make_move(made.back());
+                add_move_to_line_sums(made.back(), movers.back());
             }
             while (!made.empty()) {
                 --ply;
+                take_move_from_line_sums(made.back(), movers.back());
                 unmake_move(made.back());
                 made.pop_back();
+                movers.pop_back();
             }
         }
     ASSERT_GT(seen.size(), 5000u);

@@ -395,6 +395,10 @@ int evaluate_tapered(EvalState& state) {
     return evaluate_position<false>(kinds, &state.pawns, nullptr);
 }
 
+int evaluate_tapered_line(EvalState& state) {
+    return evaluate_position<false>(line_sums.kinds, &state.pawns, nullptr);
+}
+
 int trace_tapered(EvalTrace& trace) {
     trace = EvalTrace{};
     SquareSet kinds[KIND_SLOTS];

@@ -16,6 +16,9 @@ struct EvalState {
 void clear_eval_state(EvalState& state);
 // The evaluation of the global position in centipawns for the side to move.
 int evaluate_tapered(EvalState& state);
+// evaluate_tapered from line_sums instead of a walk over the pieces: the same score, as long as
+// every move since start_line_sums went into the sums. The search's evaluation.
+int evaluate_tapered_line(EvalState& state);
 // Fills `trace` with the weight counts, phase and scale of the global position (no table used)
 // and returns the same score as evaluate_tapered.
 int trace_tapered(EvalTrace& trace);

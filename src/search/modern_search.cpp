@@ -253,7 +253,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     if (stop_now(t))
         return 0;
     if (ply >= LAST_PLY)
-        return evaluate_tapered(t.eval);
+        return evaluate_tapered_line(t.eval);
 
     // Step 3: draws, and mate distance pruning.
     if (!root) {
@@ -274,7 +274,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
         return hit.score;
 
     // Step 5: the static evaluation, and whether it rose since the side's last move.
-    const int eval = in_check_now ? -INFINITE : evaluate_tapered(t.eval);
+    const int eval = in_check_now ? -INFINITE : evaluate_tapered_line(t.eval);
     node.static_eval = eval;
     const bool improving = !in_check_now && ply > 2 && eval > t.stack[ply - 2].static_eval;
     t.stack[ply + 1].killers[0] = t.stack[ply + 1].killers[1] = NO_MOVE;
@@ -415,7 +415,7 @@ int quiescence(SearchThread& t, int alpha, int beta) {
     if (stop_now(t))
         return 0;
     if (ply >= LAST_PLY)
-        return evaluate_tapered(t.eval);
+        return evaluate_tapered_line(t.eval);
 
     // Step 2: the transposition table.
     const bool pv_node = beta - alpha > 1;
@@ -431,7 +431,7 @@ int quiescence(SearchThread& t, int alpha, int beta) {
     int best_score = -INFINITE;
     int stand_pat = -INFINITE;
     if (!in_check_now) {
-        stand_pat = evaluate_tapered(t.eval);
+        stand_pat = evaluate_tapered_line(t.eval);
         if (stand_pat >= beta)
             return stand_pat;
         alpha = std::max(alpha, stand_pat);
