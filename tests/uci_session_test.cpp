@@ -272,6 +272,86 @@ TEST(UciReports, LinesEndAtTheThirdOccurrence) {
     }
 }
 
+namespace {
+
+struct DrawLineCase {
+    const char* name;
+    const char* fen;    // the game's start
+    const char* played; // the game so far
+    const char* line;   // the line shown after it
+    int kept;
+};
+
+// A rook that wins one of two knights on its rank, whatever White does.
+constexpr const char* FORK_FEN = "k7/8/8/Nr5N/8/8/8/4K3 w - - 99 80";
+constexpr const char* FORK_FEN_FRESH = "k7/8/8/Nr5N/8/8/8/4K3 w - - 0 80";
+// The same rook from Black's side, with its knight on c4: after the plies of FORK_REPEATED, a5c4
+// reaches that position for the third time.
+constexpr const char* FORK_FEN_REPEATING = "k7/8/8/1r5N/2N5/8/8/4K3 b - - 0 80";
+constexpr const char* FORK_REPEATED = "a8a7 c4a5 a7a8 a5c4 a8a7 c4a5 a7a8";
+
+} // namespace
+
+// The lines of the modern search end at either draw a GUI knows: the third occurrence of a
+// position, or a hundred plies without a capture or pawn move.
+TEST(UciReports, LinesEndAtADraw) {
+    const DrawLineCase cases[] = {
+        {"the hundredth quiet ply", FORK_FEN, "", "a5c4 b5h5", 1},
+        {"a capture on the hundredth ply", "k7/8/8/Nr5N/8/8/8/4K3 w - - 98 80", "",
+         "a5c4 b5h5 e1d2", 3},
+        {"quiet plies before the hundredth", "k7/8/8/Nr5N/8/8/8/4K3 w - - 96 80", "",
+         "a5c4 a8a7 c4a5 a7a8 a5c4", 4},
+        {"the clock of the game's plies", "k7/8/8/Nr5N/8/8/8/4K3 w - - 98 80", "e1d1", "a8a7 d1e1",
+         1},
+        {"a third occurrence", FORK_FEN_REPEATING, FORK_REPEATED, "a5c4 b5h5", 1},
+        {"neither", FORK_FEN_FRESH, "", "a5c4 a8a7 c4a5 a7a8 e1d1", 5},
+    };
+    for (const DrawLineCase& c : cases) {
+        reset_engine_state();
+        load_fen(c.fen);
+        begin_game_history();
+        std::istringstream in(c.played);
+        for (std::string text; in >> text;) {
+            Move move;
+            ASSERT_EQ(parse_move(text.c_str(), move), 0) << text;
+            play_recorded_move(move);
+        }
+        const BoardState before = capture_state();
+        const std::vector<Move> line = moves_of(c.line);
+        EXPECT_EQ(line_up_to_draw(line.data(), static_cast<int>(line.size()), game_start_board()),
+                  c.kept)
+            << c.name;
+        EXPECT_EQ(first_difference(before, capture_state()), "") << c.name;
+    }
+}
+
+// At depth 1 the modern search's quiescence would show the rook's capture after a move that
+// already drew the game; in both protocols the line shown is that move alone.
+TEST(UciReports, ModernLinesShownStopAtADraw) {
+    struct ShownCase {
+        const char* name;
+        std::string input;
+        std::string last_thinking_end;
+    };
+    const std::string uci = "uci\nsetoption name Search value modern\nposition fen ";
+    const std::string xboard = "xboard\nprotover 2\noption Search=modern\npost\nsd 1\n";
+    const ShownCase cases[] = {
+        {"UCI, fifty moves", uci + FORK_FEN + "\ngo depth 1\n", " pv a5c4"},
+        {"UCI, repetition", uci + FORK_FEN_REPEATING + " moves " + FORK_REPEATED + "\ngo depth 1\n",
+         " pv a5c4"},
+        {"xboard, fifty moves", xboard + "setboard " + FORK_FEN + "\ngo\n", " a5c4 "},
+    };
+    for (const ShownCase& c : cases) {
+        const std::vector<std::string> lines = lines_of(run_engine(c.input).output);
+        ASSERT_GE(lines.size(), 2u) << c.name;
+        EXPECT_EQ(lines.back(), c.input[0] == 'u' ? "bestmove a5c4" : "move a5c4") << c.name;
+        const std::string& last = lines[lines.size() - 2];
+        ASSERT_GE(last.size(), c.last_thinking_end.size()) << c.name;
+        EXPECT_EQ(last.substr(last.size() - c.last_thinking_end.size()), c.last_thinking_end)
+            << c.name << ": " << last;
+    }
+}
+
 // The queen against the knight, where White saves the game by bringing the knight to f3 a third
 // time: the line shown is that one move, not the search's continuation past the draw.
 TEST(UciReports, LineShownStopsAtTheRepetition) {

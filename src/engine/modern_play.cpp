@@ -17,6 +17,7 @@
 #include "io/send.h"
 #include "io/time_source.h"
 #include "search/modern_search.h"
+#include "search/repetition.h"
 #include "search/transposition.h"
 
 namespace tarvik {
@@ -98,10 +99,15 @@ void report_iteration(const SearchReport& report) {
     // The analysis status line reads these.
     nodes = report.nodes;
     iteration_depth = report.depth;
+    // The search tests for draws only above its horizon, so quiescence may go on past a drawn
+    // position; a GUI ends a line at a threefold repetition or the fifty-move rule, and so does
+    // the line shown.
+    SearchReport shown = report;
+    shown.pv_length = line_up_to_draw(report.pv, report.pv_length, game_start_board());
     if (uci_mode)
-        send_uci_report(report);
+        send_uci_report(shown);
     else if (post_thinking || analysis_mode)
-        send_xboard_report(report);
+        send_xboard_report(shown);
 }
 
 constexpr SearchHooks MODERN_HOOKS{poll_input, nullptr, report_iteration, clock_seconds};

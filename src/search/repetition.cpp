@@ -14,7 +14,8 @@ Snapshot candidate_snapshot;
 
 namespace {
 
-constexpr int REPETITIONS = 2; // earlier occurrences that make a threefold repetition
+constexpr int REPETITIONS = 2;        // earlier occurrences that make a threefold repetition
+constexpr int FIFTY_MOVE_PLIES = 100; // plies without a capture or pawn move that draw the game
 
 void remove_ghosts(Snapshot& cells) {
     for (Square sq = A1; sq <= H8; ++sq)
@@ -61,7 +62,11 @@ bool is_repetition() {
     return result;
 }
 
-int line_up_to_third_occurrence(const Move* line, int length, const Snapshot& game_start) {
+namespace {
+
+// The line up to its first position reached for the third time, or with `fifty_moves` up to its
+// first position a hundred plies after the last capture or pawn move.
+int line_up_to(const Move* line, int length, const Snapshot& game_start, bool fifty_moves) {
     // The line's own positions count too; the per-ply tables bound how far it can be played.
     Snapshot reached[MAX_PLY];
     Move played[MAX_PLY];
@@ -84,7 +89,7 @@ int line_up_to_third_occurrence(const Move* line, int length, const Snapshot& ga
             if (std::memcmp(reached[k], reached[made], sizeof(Snapshot)) == 0)
                 ++seen;
         ++made;
-        if (seen >= REPETITIONS)
+        if (seen >= REPETITIONS || (fifty_moves && halfmove_clock >= FIFTY_MOVE_PLIES))
             kept = made;
     }
     while (made > 0) {
@@ -92,6 +97,16 @@ int line_up_to_third_occurrence(const Move* line, int length, const Snapshot& ga
         unmake_move(played[--made]);
     }
     return kept;
+}
+
+} // namespace
+
+int line_up_to_third_occurrence(const Move* line, int length, const Snapshot& game_start) {
+    return line_up_to(line, length, game_start, false);
+}
+
+int line_up_to_draw(const Move* line, int length, const Snapshot& game_start) {
+    return line_up_to(line, length, game_start, true);
 }
 
 } // namespace tarvik

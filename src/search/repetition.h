@@ -16,5 +16,8 @@ void take_candidate_snapshot();
 // the first position it reaches for the third time in the game, whose record begins after
 // `game_start`: `length` when it reaches none. The position is unchanged.
 int line_up_to_third_occurrence(const Move* line, int length, const Snapshot& game_start);
+// The same, but the line also ends at its first position a hundred plies after the last capture
+// or pawn move, where the game is drawn too.
+int line_up_to_draw(const Move* line, int length, const Snapshot& game_start);
 
 } // namespace tarvik
