@@ -9,6 +9,7 @@
 #include "board/position.h"
 #include "eval/eval_masks.h"
 #include "eval/line_sums.h"
+#include "eval/slider_attacks.h"
 
 namespace tarvik {
 
@@ -153,31 +154,15 @@ int game_phase(const Placement& p) {
     return std::min(phase, PHASE_MAX);
 }
 
-// The squares along one ray up to and including its first piece.
-template <int STEP> SquareSet ray_attacks(Square sq, SquareSet occupied) {
-    constexpr int row = ray_row(STEP);
-    return SQUARE_SETS.ray[row][sq] & ~SQUARE_SETS.ray[row][first_occupied<STEP>(sq, occupied)];
-}
-
-SquareSet bishop_attacks(Square sq, SquareSet occupied) {
-    return ray_attacks<13>(sq, occupied) | ray_attacks<-13>(sq, occupied) |
-           ray_attacks<11>(sq, occupied) | ray_attacks<-11>(sq, occupied);
-}
-
-SquareSet rook_attacks(Square sq, SquareSet occupied) {
-    return ray_attacks<12>(sq, occupied) | ray_attacks<-12>(sq, occupied) |
-           ray_attacks<1>(sq, occupied) | ray_attacks<-1>(sq, occupied);
-}
-
-template <int KIND> SquareSet attacks_of(Square sq, SquareSet occupied) {
+template <int KIND> SquareSet attacks_of(int b, SquareSet occupied) {
     if constexpr (KIND == KNIGHT)
-        return SQUARE_SETS.knight[sq];
+        return SQUARE_SETS.knight[SQUARE_SETS.square[b]];
     else if constexpr (KIND == BISHOP)
-        return bishop_attacks(sq, occupied);
+        return bishop_attacks_of_bit(b, occupied);
     else if constexpr (KIND == ROOK)
-        return rook_attacks(sq, occupied);
+        return rook_attacks_of_bit(b, occupied);
     else
-        return bishop_attacks(sq, occupied) | rook_attacks(sq, occupied);
+        return bishop_attacks_of_bit(b, occupied) | rook_attacks_of_bit(b, occupied);
 }
 
 // Rooks and queens on files without own pawns: open when there are no pawns at all.
@@ -204,8 +189,7 @@ void kind_terms(const Placement& p, int side, PieceAttacks& found, Tally<TRACE>&
     const int them = side ^ 1;
     for (SquareSet left = p.by_kind[side][KIND]; left != 0; left &= left - 1) {
         const int b = std::countr_zero(left);
-        const Square sq = SQUARE_SETS.square[b];
-        const SquareSet attacks = attacks_of<KIND>(sq, p.all);
+        const SquareSet attacks = attacks_of<KIND>(b, p.all);
         add(tally, side, MOBILITY_OF_KIND[KIND] + count_squares(attacks & found.safe), 1);
         const SquareSet zone_hits = attacks & found.zone;
         if (zone_hits != 0) {
@@ -216,7 +200,7 @@ void kind_terms(const Placement& p, int side, PieceAttacks& found, Tally<TRACE>&
         if constexpr (KIND == KNIGHT || KIND == BISHOP) {
             found.minor |= attacks;
             const bool outpost = rank >= OUTPOST_FIRST_RANK && rank <= OUTPOST_LAST_RANK &&
-                                 (p.pawn_attacks[side] & SQUARE_SETS.bit[sq]) != 0 &&
+                                 ((p.pawn_attacks[side] >> b) & 1) != 0 &&
                                  (p.by_kind[them][PAWN] & EVAL_MASKS.passed_span[side][b] &
                                   EVAL_MASKS.adjacent_files[b % 8]) == 0;
             if (outpost)
