@@ -29,8 +29,6 @@ constexpr int MOBILITY_OF_KIND[KINDS] = {0,
 constexpr int OUTPOST_FIRST_RANK = 3; // the fourth rank from the owner's side
 constexpr int OUTPOST_LAST_RANK = 5;  // the sixth
 constexpr int SEVENTH_RANK = 6;
-constexpr int SHIELD_RANKS = 2;       // shield pawns further than this count as missing
-constexpr int STORM_RANKS = 4;        // enemy pawns further than this are no storm yet
 constexpr int MAX_KING_ATTACKERS = 8; // the attacker table's last entry counts 8 and more
 
 // Phase points: a minor piece 1, a rook 2, a queen 4.
@@ -249,40 +247,6 @@ template <bool TRACE> void piece_terms(const Placement& p, int side, Tally<TRACE
     add_per_square(tally, side, weights::THREAT_ROOK_ON_QUEEN, found.rook & p.by_kind[them][QUEEN]);
 }
 
-// The nearest pawn of `pawns` in front of the king on one file, as a rank distance; 0 for none.
-int pawn_distance_ahead(SquareSet pawns, int side, int king_bit) {
-    const int rank = king_bit >> 3;
-    const SquareSet ahead = side == WHITE ? (rank == 7 ? 0 : ~SquareSet{0} << (8 * (rank + 1)))
-                                          : (SquareSet{1} << (8 * rank)) - 1;
-    const SquareSet found = pawns & ahead;
-    if (found == 0)
-        return 0;
-    const int b = side == WHITE ? std::countr_zero(found) : 63 - std::countl_zero(found);
-    return b / 8 > rank ? b / 8 - rank : rank - b / 8;
-}
-
-// Shield and storm pawns on the king's file and its neighbours, and an open king file.
-template <bool TRACE> void king_terms(const Placement& p, int side, Tally<TRACE>& tally) {
-    const int king = p.king_bit[side];
-    const int king_file = king & 7;
-    const SquareSet own = p.by_kind[side][PAWN], enemy = p.by_kind[side ^ 1][PAWN];
-    for (int file = std::max(0, king_file - 1); file <= std::min(7, king_file + 1); ++file) {
-        const int shield = pawn_distance_ahead(own & EVAL_MASKS.file[file], side, king);
-        add(tally, side,
-            weights::KING_SHIELD +
-                (shield == 0 || shield > SHIELD_RANKS ? SHIELD_RANKS : shield - 1),
-            1);
-        const int storm = pawn_distance_ahead(enemy & EVAL_MASKS.file[file], side, king);
-        if (storm > 0 && storm <= STORM_RANKS)
-            add(tally, side, weights::KING_STORM + storm - 1, 1);
-    }
-    const SquareSet file = EVAL_MASKS.file[king_file];
-    if ((file & (own | enemy)) == 0)
-        add(tally, side, weights::KING_OPEN_FILE, 1);
-    else if ((file & own) == 0)
-        add(tally, side, weights::KING_HALF_OPEN_FILE, 1);
-}
-
 // Passed pawns: a free path to the last rank, and both kings' distances to the stop square.
 template <bool TRACE>
 void passed_terms(const Placement& p, int side, SquareSet passed, Tally<TRACE>& tally) {
@@ -337,20 +301,22 @@ int evaluate_position(const SquareSet* kinds, PawnTable* pawns, EvalTrace* trace
     material_and_squares(p, tally);
     PackedScore score = 0;
     SquareSet passed;
+    const SquareSet white_pawns = p.by_kind[WHITE][PAWN], black_pawns = p.by_kind[BLACK][PAWN];
     if (pawns != nullptr) {
-        const PawnEntry& entry =
-            probe_pawn_table(*pawns, p.by_kind[WHITE][PAWN], p.by_kind[BLACK][PAWN]);
-        score = entry.score;
+        PawnEntry& entry = probe_pawn_table(*pawns, white_pawns, black_pawns);
+        score = entry.score + king_shelter(entry, WHITE, p.king_bit[WHITE]) +
+                king_shelter(entry, BLACK, p.king_bit[BLACK]);
         passed = entry.passed;
     } else {
         EvalSums pawn_sums;
         pawn_sums.trace = trace;
-        passed = evaluate_pawn_structure(p.by_kind[WHITE][PAWN], p.by_kind[BLACK][PAWN], pawn_sums);
+        passed = evaluate_pawn_structure(white_pawns, black_pawns, pawn_sums);
+        for (int side : {WHITE, BLACK})
+            add_king_shelter(white_pawns, black_pawns, side, p.king_bit[side], pawn_sums);
         score = pawn_sums.score;
     }
     for (int side : {WHITE, BLACK}) {
         piece_terms(p, side, tally);
-        king_terms(p, side, tally);
         passed_terms(p, side, passed, tally);
         if (more_than_one(p.by_kind[side][BISHOP]))
             add(tally, side, weights::BISHOP_PAIR, 1);
