@@ -1,6 +1,10 @@
 // Ordering scores in bands: each band's base lies far above the next one's largest score.
 #include "search/modern_ordering.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "board/see.h"
@@ -11,14 +15,45 @@ namespace tarvik {
 
 namespace {
 
-constexpr int HASH_MOVE_SCORE = 1 << 30;
-constexpr int GOOD_CAPTURE_BASE = 1 << 28; // plus 16 x victim value less the attacker's
-constexpr int KILLER1_SCORE = 1 << 27;
+// Each band spans more than the scores within it: history, 16 x victim value less the attacker's.
+constexpr int BAND = 1 << 17;
+constexpr int HASH_MOVE_SCORE = 6 * BAND;
+constexpr int GOOD_CAPTURE_BASE = 4 * BAND; // plus 16 x victim value less the attacker's
+constexpr int KILLER1_SCORE = 3 * BAND;
 constexpr int KILLER2_SCORE = KILLER1_SCORE - 1;
 constexpr int COUNTER_MOVE_SCORE = KILLER1_SCORE - 2;
-constexpr int LOSING_CAPTURE_BASE = -(1 << 28); // below every history score
-constexpr int UNDER_PROMOTION_SCORE = -(1 << 29);
+constexpr int LOSING_CAPTURE_BASE = -3 * BAND; // below every history score
+constexpr int UNDER_PROMOTION_SCORE = -5 * BAND;
 constexpr int VICTIM_WEIGHT = 16;
+static_assert(HISTORY_MAX < BAND / 2 && VICTIM_WEIGHT * 2 * SEE_QUEEN < BAND / 2);
+// Keys of the highest and the lowest score stay within an int.
+static_assert(HASH_MOVE_SCORE < (1 << (31 - PICK_INDEX_BITS)) &&
+              UNDER_PROMOTION_SCORE > -(1 << (31 - PICK_INDEX_BITS)));
+constexpr int INDEX_MASK = (1 << PICK_INDEX_BITS) - 1;
+
+int make_key(int score, int index) {
+    return score * (1 << PICK_INDEX_BITS) + (INDEX_MASK - index);
+}
+int score_of_key(int key) {
+    return key >> PICK_INDEX_BITS;
+}
+int index_of_key(int key) {
+    return INDEX_MASK - (key & INDEX_MASK);
+}
+
+// A move's from, to and promotion bytes as one word, for comparing moves by their text; a
+// generated move never has the text of NO_MOVE, as its from-square is a playing square.
+static_assert(sizeof(Move) == sizeof(std::uint64_t));
+constexpr int TEXT_BYTES[3] = {offsetof(Move, from), offsetof(Move, to), offsetof(Move, promotion)};
+constexpr std::uint64_t TEXT_MASK = (std::uint64_t{0xff} << 8 * TEXT_BYTES[0]) |
+                                    (std::uint64_t{0xff} << 8 * TEXT_BYTES[1]) |
+                                    (std::uint64_t{0xff} << 8 * TEXT_BYTES[2]);
+
+std::uint64_t move_text(const Move& move) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &move, sizeof bits);
+    return bits & TEXT_MASK;
+}
 
 int mvv_lva(const Move& move) {
     const int victim =
@@ -27,21 +62,45 @@ int mvv_lva(const Move& move) {
     return VICTIM_WEIGHT * (victim + promoted) - SEE_VALUE[board[move.from]] / SEE_PAWN;
 }
 
-bool is_capture_or_queening(const Move& move) {
-    return is_piece(move.captured) || move.en_passant ||
-           (move.promotion == W_QUEEN || move.promotion == B_QUEEN);
-}
-
 bool is_under_promotion(const Move& move) {
     return move.promotion != 0 && move.promotion != W_QUEEN && move.promotion != B_QUEEN;
 }
 
-int capture_score(const Move& move) {
-    // Taking a piece worth at least the capturer's cannot lose material.
-    const bool safe =
-        SEE_VALUE[static_cast<unsigned char>(move.captured)] >= SEE_VALUE[board[move.from]];
-    return safe || see(move, line_sums.kinds) >= 0 ? GOOD_CAPTURE_BASE + mvv_lva(move)
-                                                   : LOSING_CAPTURE_BASE + mvv_lva(move);
+// A capture or queening scored as winning; one that takes a piece worth less than its capturer
+// is marked for its exchange to be worked out when it comes up.
+int capture_score(MovePicker& picker, int i) {
+    const Move& move = picker.list.moves[i];
+    picker.exchange_unknown[i] =
+        SEE_VALUE[static_cast<unsigned char>(move.captured)] < SEE_VALUE[board[move.from]];
+    return GOOD_CAPTURE_BASE + mvv_lva(move);
+}
+
+// The exchange of a move marked by capture_score: true when it does not lose material and the
+// move keeps its score; it drops to the losing band otherwise.
+bool settle_exchange(MovePicker& picker, int i) {
+    picker.exchange_unknown[i] = 0;
+    if (see(picker.list.moves[i], line_sums.kinds) >= 0)
+        return true;
+    picker.keys[i] += (LOSING_CAPTURE_BASE - GOOD_CAPTURE_BASE) * (1 << PICK_INDEX_BITS);
+    return false;
+}
+
+// Keys below every move's, after the last one: the scan for the best reads whole groups.
+void pad_keys(MovePicker& picker) {
+    for (int j = 0; j < PICK_GROUP - 1; ++j)
+        picker.keys[picker.list.count + j] = INT_MIN;
+}
+
+// The place of the first of the best moves from `first` on, looked for in groups of keys that
+// the compiler compares side by side.
+int best_index(const int* keys, int first, int count) {
+    int best[PICK_GROUP];
+    for (int l = 0; l < PICK_GROUP; ++l)
+        best[l] = keys[first + l];
+    for (int j = first + PICK_GROUP; j < count; j += PICK_GROUP)
+        for (int l = 0; l < PICK_GROUP; ++l)
+            best[l] = std::max(best[l], keys[j + l]);
+    return index_of_key(std::max(std::max(best[0], best[1]), std::max(best[2], best[3])));
 }
 
 } // namespace
@@ -51,54 +110,66 @@ void score_moves(MovePicker& picker, const SearchThread& t, const Move& hash_mov
     const StackEntry& parent = t.stack[ply - 1];
     const Move counter =
         ply > 1 && parent.move.from != 0 ? t.counter_moves[parent.piece][parent.move.to] : NO_MOVE;
-    const int side = side_to_move;
+    const std::uint64_t hash = move_text(hash_move), killer1 = move_text(node.killers[0]),
+                        killer2 = move_text(node.killers[1]), counter_text = move_text(counter);
+    const auto& history = t.history[side_to_move];
     picker.next = 0;
     for (int i = 0; i < picker.list.count; ++i) {
         const Move& m = picker.list.moves[i];
+        const std::uint64_t text = move_text(m);
+        picker.exchange_unknown[i] = 0;
         int score;
-        if (same_move_text(m, hash_move))
+        if (text == hash)
             score = HASH_MOVE_SCORE;
-        else if (is_under_promotion(m))
-            score = UNDER_PROMOTION_SCORE;
-        else if (is_capture_or_queening(m))
-            score = capture_score(m);
-        else if (same_move_text(m, node.killers[0]))
+        else if (is_piece(m.captured) || m.en_passant || m.promotion != 0)
+            score = is_under_promotion(m) ? UNDER_PROMOTION_SCORE : capture_score(picker, i);
+        else if (text == killer1)
             score = KILLER1_SCORE;
-        else if (same_move_text(m, node.killers[1]))
+        else if (text == killer2)
             score = KILLER2_SCORE;
-        else if (same_move_text(m, counter))
+        else if (text == counter_text)
             score = COUNTER_MOVE_SCORE;
         else
-            score = t.history[side][m.from][m.to];
-        picker.scores[i] = score;
+            score = history[m.from][m.to];
+        picker.keys[i] = make_key(score, i);
     }
+    pad_keys(picker);
 }
 
 void score_captures(MovePicker& picker, const Move& hash_move) {
+    const std::uint64_t hash = move_text(hash_move);
     picker.next = 0;
     for (int i = 0; i < picker.list.count; ++i) {
         const Move& m = picker.list.moves[i];
-        if (same_move_text(m, hash_move))
-            picker.scores[i] = HASH_MOVE_SCORE;
+        picker.exchange_unknown[i] = 0;
+        int score;
+        if (move_text(m) == hash)
+            score = HASH_MOVE_SCORE;
         else if (is_under_promotion(m))
-            picker.scores[i] = UNDER_PROMOTION_SCORE;
+            score = UNDER_PROMOTION_SCORE;
         else
-            picker.scores[i] = capture_score(m);
+            score = capture_score(picker, i);
+        picker.keys[i] = make_key(score, i);
     }
+    pad_keys(picker);
 }
 
 bool pick_move(MovePicker& picker, Move*& move, int& score) {
     const int i = picker.next;
     if (i >= picker.list.count)
         return false;
-    int best = i;
-    for (int j = i + 1; j < picker.list.count; ++j)
-        if (picker.scores[j] > picker.scores[best])
-            best = j;
+    int best = best_index(picker.keys, i, picker.list.count);
+    // A marked capture only ever scores lower once settled: one that drops means another look
+    // for the best.
+    while (picker.exchange_unknown[best])
+        if (!settle_exchange(picker, best))
+            best = best_index(picker.keys, i, picker.list.count);
+    // The move at `i` takes the best one's place, and its key the place with it.
     std::swap(picker.list.moves[i], picker.list.moves[best]);
-    std::swap(picker.scores[i], picker.scores[best]);
+    std::swap(picker.exchange_unknown[i], picker.exchange_unknown[best]);
+    score = score_of_key(picker.keys[best]);
+    picker.keys[best] = make_key(score_of_key(picker.keys[i]), best);
     move = &picker.list.moves[i];
-    score = picker.scores[i];
     ++picker.next;
     return true;
 }
@@ -109,10 +180,12 @@ void drop_quiet_moves(MovePicker& picker) {
         const Move& m = picker.list.moves[i];
         if (is_piece(m.captured) || m.en_passant || m.promotion != 0) {
             picker.list.moves[kept] = m;
-            picker.scores[kept++] = picker.scores[i];
+            picker.keys[kept] = make_key(score_of_key(picker.keys[i]), kept);
+            picker.exchange_unknown[kept++] = picker.exchange_unknown[i];
         }
     }
     picker.list.count = kept;
+    pad_keys(picker);
 }
 
 bool is_losing_capture_score(int score) {

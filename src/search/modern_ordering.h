@@ -3,6 +3,8 @@
 // and picked best first, so a cut-off spares the rest of the work.
 #pragma once
 
+#include <cstdint>
+
 #include "board/types.h"
 #include "search/transposition.h"
 
@@ -12,10 +14,19 @@ struct SearchThread;
 
 constexpr int HISTORY_MAX = 16384; // history scores stay within +-HISTORY_MAX
 
-// A node's moves with their scores, picked one by one.
+// Bits of a pick key that hold the move's place in the list.
+constexpr int PICK_INDEX_BITS = 9;
+static_assert(MAX_MOVES <= 1 << PICK_INDEX_BITS);
+constexpr int PICK_GROUP = 4; // keys the scan for the best compares at once
+
+// A node's moves with their scores, picked one by one. Each key holds a move's score above its
+// place in the list, counted from the end, so that the largest key is the first of the best
+// moves. A capture that may lose material is scored as winning until it is the best one left;
+// only then is its exchange worked out, so that a cut-off spares the exchanges of the rest.
 struct MovePicker {
     MoveList list;
-    int scores[MAX_MOVES];
+    int keys[MAX_MOVES + PICK_GROUP - 1];
+    std::uint8_t exchange_unknown[MAX_MOVES]; // 1: scored as winning, exchange not yet worked out
     int next = 0;
 };
 
@@ -25,6 +36,7 @@ void score_moves(MovePicker& picker, const SearchThread& t, const Move& hash_mov
 // Scores a captures-only list by SEE and victim, for quiescence.
 void score_captures(MovePicker& picker, const Move& hash_move);
 // The best move not yet picked, or false when none is left; `score` gets its ordering score.
+// Reads the board and line_sums of the node the moves were scored for.
 bool pick_move(MovePicker& picker, Move*& move, int& score);
 // Takes the quiet moves out of those not yet picked.
 void drop_quiet_moves(MovePicker& picker);
