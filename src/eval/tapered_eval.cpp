@@ -17,6 +17,7 @@ namespace {
 
 // Piece kinds in the order of the weight groups.
 enum : int { PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING, KINDS };
+static_assert(KINDS == PIECE_KINDS);
 
 constexpr int WHITE_CODE_OF_KIND[KINDS] = {W_PAWN, W_KNIGHT, W_BISHOP, W_ROOK, W_QUEEN, W_KING};
 constexpr int MOBILITY_OF_KIND[KINDS] = {0,
@@ -122,26 +123,40 @@ bool more_than_one(SquareSet set) {
     return (set & (set - 1)) != 0;
 }
 
-// Material and piece squares: one table word per piece, or each weight apart for the trace.
-template <bool TRACE> void material_and_squares(const Placement& p, Tally<TRACE>& tally) {
+// Material and piece squares, each weight apart, for the trace.
+void material_and_squares(const Placement& p, Tally<true>& tally) {
     for (int side : {WHITE, BLACK})
         for (int kind = PAWN; kind < KINDS; ++kind) {
             const SquareSet set = p.by_kind[side][kind];
-            if constexpr (TRACE) {
-                if (kind != KING)
-                    add(tally, side, weights::MATERIAL + kind, count_squares(set));
-                for (SquareSet left = set; left != 0; left &= left - 1) {
-                    const int b = std::countr_zero(left);
-                    add(tally, side,
-                        weights::PIECE_SQUARE + 64 * kind + (side == WHITE ? b : b ^ 56), 1);
-                }
-            } else {
-                PackedScore score = 0;
-                for (SquareSet left = set; left != 0; left &= left - 1)
-                    score += PIECE_SQUARE_SCORES.of[side][kind][std::countr_zero(left)];
-                tally.side_score[side] += score;
+            if (kind != KING)
+                add(tally, side, weights::MATERIAL + kind, count_squares(set));
+            for (SquareSet left = set; left != 0; left &= left - 1) {
+                const int b = std::countr_zero(left);
+                add(tally, side, weights::PIECE_SQUARE + 64 * kind + (side == WHITE ? b : b ^ 56),
+                    1);
             }
         }
+}
+
+// Material and piece squares from the sums of the last evaluation: only the pieces that came
+// or went since then change them, one table word each.
+void material_and_squares(const Placement& p, EvalState& state, Tally<false>& tally) {
+    for (int side : {WHITE, BLACK}) {
+        PackedScore score = state.square_sums[side];
+        for (int kind = PAWN; kind < KINDS; ++kind) {
+            const SquareSet now = p.by_kind[side][kind], before = state.placed[side][kind];
+            if (now == before)
+                continue;
+            const PackedScore* of = PIECE_SQUARE_SCORES.of[side][kind];
+            for (SquareSet left = now & ~before; left != 0; left &= left - 1)
+                score += of[std::countr_zero(left)];
+            for (SquareSet left = before & ~now; left != 0; left &= left - 1)
+                score -= of[std::countr_zero(left)];
+            state.placed[side][kind] = now;
+        }
+        state.square_sums[side] = score;
+        tally.side_score[side] += score;
+    }
 }
 
 int game_phase(const Placement& p) {
@@ -290,15 +305,21 @@ int endgame_scale(const Placement& p, int eg) {
     return SCALE_NORMAL;
 }
 
-// The whole evaluation of the pieces in `kinds`; the pawn terms from `pawns` when given, else
-// computed afresh.
+// The whole evaluation of the pieces in `kinds`: with the trace, everything computed afresh;
+// without it, from and into `state`.
 template <bool TRACE>
-int evaluate_position(const SquareSet* kinds, PawnTable* pawns, EvalTrace* trace) {
+int evaluate_position(const SquareSet* kinds, EvalState* state, EvalTrace* trace) {
     Placement p;
     place_pieces(kinds, p);
     Tally<TRACE> tally;
     tally.trace = trace;
-    material_and_squares(p, tally);
+    PawnTable* pawns = nullptr;
+    if constexpr (TRACE) {
+        material_and_squares(p, tally);
+    } else {
+        material_and_squares(p, *state, tally);
+        pawns = &state->pawns;
+    }
     PackedScore score = 0;
     SquareSet passed;
     const SquareSet white_pawns = p.by_kind[WHITE][PAWN], black_pawns = p.by_kind[BLACK][PAWN];
@@ -337,16 +358,22 @@ int evaluate_position(const SquareSet* kinds, PawnTable* pawns, EvalTrace* trace
 
 void clear_eval_state(EvalState& state) {
     clear_pawn_table(state.pawns);
+    // No pieces: the sums of an empty board.
+    for (int side : {WHITE, BLACK}) {
+        for (SquareSet& set : state.placed[side])
+            set = 0;
+        state.square_sums[side] = 0;
+    }
 }
 
 int evaluate_tapered(EvalState& state) {
     SquareSet kinds[KIND_SLOTS];
     collect_kinds(kinds);
-    return evaluate_position<false>(kinds, &state.pawns, nullptr);
+    return evaluate_position<false>(kinds, &state, nullptr);
 }
 
 int evaluate_tapered_line(EvalState& state) {
-    return evaluate_position<false>(line_sums.kinds, &state.pawns, nullptr);
+    return evaluate_position<false>(line_sums.kinds, &state, nullptr);
 }
 
 int trace_tapered(EvalTrace& trace) {

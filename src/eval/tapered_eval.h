@@ -7,9 +7,15 @@
 
 namespace tarvik {
 
-// What one search thread's evaluation keeps between calls.
+constexpr int PIECE_KINDS = 6; // pawn, knight, bishop, rook, queen, king
+
+// What one search thread's evaluation keeps between calls: the pawn table, and the placement of
+// the last position evaluated with its material and piece-square sums, which the next call
+// brings up to date square by square.
 struct EvalState {
     PawnTable pawns;
+    SquareSet placed[2][PIECE_KINDS]; // by side (WHITE, BLACK) and kind
+    PackedScore square_sums[2];       // by side, from the side's own point of view
 };
 
 // Empties the state (new game, or before a bench).
