@@ -71,9 +71,9 @@ inline SquareSet pawn_attacks(SquareSet pawns, int side) {
                          : ((pawns & not_a) >> 9) | ((pawns & not_h) >> 7);
 }
 
-// A rank counted from the side's own back rank, 0..7.
+// A rank counted from the side's own back rank, 0..7, of a bit 0..63.
 inline int relative_rank(int bit, int side) {
-    return side == WHITE ? bit / 8 : 7 - bit / 8;
+    return side == WHITE ? bit >> 3 : (bit >> 3) ^ 7;
 }
 
 } // namespace tarvik

@@ -22,7 +22,7 @@ void evaluate_side(SquareSet own, SquareSet enemy, int side, EvalSums& sums, Squ
     const SquareSet enemy_attacks = pawn_attacks(enemy, side ^ 1);
     for (SquareSet left = own; left != 0; left &= left - 1) {
         const int b = std::countr_zero(left);
-        const int file = b % 8, rank = relative_rank(b, side);
+        const int file = b & 7, rank = relative_rank(b, side);
         const SquareSet bit = SquareSet{1} << b;
         const bool isolated = (own & EVAL_MASKS.adjacent_files[file]) == 0;
         const bool behind_own = (own & EVAL_MASKS.ahead[side][b]) != 0;

@@ -32,9 +32,8 @@ constexpr int OUTPOST_LAST_RANK = 5;  // the sixth
 constexpr int SEVENTH_RANK = 6;
 constexpr int MAX_KING_ATTACKERS = 8; // the attacker table's last entry counts 8 and more
 
-// Phase points: a minor piece 1, a rook 2, a queen 4.
-constexpr int ROOK_PHASE = 2;
-constexpr int QUEEN_PHASE = 4;
+// Phase points by kind: a minor piece 1, a rook 2, a queen 4.
+constexpr int PHASE_OF_KIND[KINDS] = {0, 1, 1, 2, 4, 0};
 
 // Drawish endings: the endgame part is scaled by these / SCALE_NORMAL.
 constexpr int SCALE_OPPOSITE_BISHOPS = 64;              // one bishop each, nothing else but pawns
@@ -101,8 +100,9 @@ void place_pieces(const SquareSet* kinds, Placement& p) {
             occupied |= p.by_kind[side][kind];
         }
         p.occupied[side] = occupied;
-        p.king[side] = SQUARE_SETS.square_from_top[std::countl_zero(p.by_kind[side][KING])];
-        p.king_bit[side] = bit_of(p.king[side]);
+        const SquareSet king = p.by_kind[side][KING];
+        p.king[side] = SQUARE_SETS.square_from_top[std::countl_zero(king)];
+        p.king_bit[side] = king != 0 ? 63 - std::countl_zero(king) : bit_of(0);
         p.pawn_attacks[side] = pawn_attacks(p.by_kind[side][PAWN], side);
     }
     p.all = p.occupied[WHITE] | p.occupied[BLACK];
@@ -138,8 +138,8 @@ void material_and_squares(const Placement& p, Tally<true>& tally) {
         }
 }
 
-// Material and piece squares from the sums of the last evaluation: only the pieces that came
-// or went since then change them, one table word each.
+// Material, piece squares and phase points from those of the last evaluation: only the pieces
+// that came or went since then change them, one table word each.
 void material_and_squares(const Placement& p, EvalState& state, Tally<false>& tally) {
     for (int side : {WHITE, BLACK}) {
         PackedScore score = state.square_sums[side];
@@ -148,10 +148,14 @@ void material_and_squares(const Placement& p, EvalState& state, Tally<false>& ta
             if (now == before)
                 continue;
             const PackedScore* of = PIECE_SQUARE_SCORES.of[side][kind];
-            for (SquareSet left = now & ~before; left != 0; left &= left - 1)
+            for (SquareSet left = now & ~before; left != 0; left &= left - 1) {
                 score += of[std::countr_zero(left)];
-            for (SquareSet left = before & ~now; left != 0; left &= left - 1)
+                state.phase_points += PHASE_OF_KIND[kind];
+            }
+            for (SquareSet left = before & ~now; left != 0; left &= left - 1) {
                 score -= of[std::countr_zero(left)];
+                state.phase_points -= PHASE_OF_KIND[kind];
+            }
             state.placed[side][kind] = now;
         }
         state.square_sums[side] = score;
@@ -159,12 +163,13 @@ void material_and_squares(const Placement& p, EvalState& state, Tally<false>& ta
     }
 }
 
-int game_phase(const Placement& p) {
-    const auto both = [&p](int kind) { return p.by_kind[WHITE][kind] | p.by_kind[BLACK][kind]; };
-    const int phase = count_squares(both(KNIGHT) | both(BISHOP)) +
-                      ROOK_PHASE * count_squares(both(ROOK)) +
-                      QUEEN_PHASE * count_squares(both(QUEEN));
-    return std::min(phase, PHASE_MAX);
+// The phase points of the whole placement, for the trace.
+int phase_points(const Placement& p) {
+    int points = 0;
+    for (int side : {WHITE, BLACK})
+        for (int kind = PAWN; kind < KINDS; ++kind)
+            points += PHASE_OF_KIND[kind] * count_squares(p.by_kind[side][kind]);
+    return points;
 }
 
 template <int KIND> SquareSet attacks_of(int b, SquareSet occupied) {
@@ -181,7 +186,7 @@ template <int KIND> SquareSet attacks_of(int b, SquareSet occupied) {
 // Rooks and queens on files without own pawns: open when there are no pawns at all.
 template <bool TRACE>
 void file_terms(const Placement& p, int side, int b, int open, int half_open, Tally<TRACE>& tally) {
-    const SquareSet file = EVAL_MASKS.file[b % 8];
+    const SquareSet file = EVAL_MASKS.file[b & 7];
     if ((file & p.by_kind[side][PAWN]) != 0)
         return;
     add(tally, side, (file & p.by_kind[side ^ 1][PAWN]) == 0 ? open : half_open, 1);
@@ -215,7 +220,7 @@ void kind_terms(const Placement& p, int side, PieceAttacks& found, Tally<TRACE>&
             const bool outpost = rank >= OUTPOST_FIRST_RANK && rank <= OUTPOST_LAST_RANK &&
                                  ((p.pawn_attacks[side] >> b) & 1) != 0 &&
                                  (p.by_kind[them][PAWN] & EVAL_MASKS.passed_span[side][b] &
-                                  EVAL_MASKS.adjacent_files[b % 8]) == 0;
+                                  EVAL_MASKS.adjacent_files[b & 7]) == 0;
             if (outpost)
                 add(tally, side, KIND == KNIGHT ? weights::KNIGHT_OUTPOST : weights::BISHOP_OUTPOST,
                     1);
@@ -344,7 +349,7 @@ int evaluate_position(const SquareSet* kinds, EvalState* state, EvalTrace* trace
     }
     add(tally, side_to_move, weights::TEMPO, 1);
     score += tally.side_score[WHITE] - tally.side_score[BLACK];
-    const int phase = game_phase(p);
+    const int phase = std::min(TRACE ? phase_points(p) : state->phase_points, PHASE_MAX);
     const int scale = endgame_scale(p, packed_eg(score));
     if constexpr (TRACE) {
         trace->phase = phase;
@@ -364,6 +369,7 @@ void clear_eval_state(EvalState& state) {
             set = 0;
         state.square_sums[side] = 0;
     }
+    state.phase_points = 0;
 }
 
 int evaluate_tapered(EvalState& state) {

@@ -16,6 +16,7 @@ struct EvalState {
     PawnTable pawns;
     SquareSet placed[2][PIECE_KINDS]; // by side (WHITE, BLACK) and kind
     PackedScore square_sums[2];       // by side, from the side's own point of view
+    int phase_points;                 // of the pieces in `placed`, before the cap at PHASE_MAX
 };
 
 // Empties the state (new game, or before a bench).
