@@ -72,7 +72,7 @@ inline SquareSet pawn_attacks(SquareSet pawns, int side) {
 }
 
 // A rank counted from the side's own back rank, 0..7, of a bit 0..63.
-inline int relative_rank(int bit, int side) {
+constexpr int relative_rank(int bit, int side) {
     return side == WHITE ? bit >> 3 : (bit >> 3) ^ 7;
 }
 

@@ -84,7 +84,7 @@ inline constexpr SliderTables SLIDER_TABLES = make_slider_tables();
 
 // The squares of `line` (through bit b, one square per file) a slider on b reaches.
 inline SquareSet line_attacks(int b, SquareSet line, SquareSet occupied) {
-    const SquareSet files = SLIDER_TABLES.across[b % 8][across_index(occupied, line)];
+    const SquareSet files = SLIDER_TABLES.across[b & 7][across_index(occupied, line)];
     return files * EVERY_RANK & line;
 }
 
@@ -94,9 +94,9 @@ inline SquareSet bishop_attacks_of_bit(int b, SquareSet occupied) {
 }
 
 inline SquareSet rook_attacks_of_bit(int b, SquareSet occupied) {
-    const int file = b % 8;
+    const int file = b & 7;
     return line_attacks(b, SLIDER_TABLES.rank_line[b], occupied) |
-           SLIDER_TABLES.along_file[b / 8][file_index(occupied, file)] << file;
+           SLIDER_TABLES.along_file[b >> 3][file_index(occupied, file)] << file;
 }
 
 } // namespace tarvik

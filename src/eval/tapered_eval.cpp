@@ -192,10 +192,53 @@ void file_terms(const Placement& p, int side, int b, int open, int half_open, Ta
     add(tally, side, (file & p.by_kind[side ^ 1][PAWN]) == 0 ? open : half_open, 1);
 }
 
+// Relative ranks of each side (WHITE, BLACK) as square sets.
+struct RankMasks {
+    SquareSet outpost[2]; // OUTPOST_FIRST_RANK..OUTPOST_LAST_RANK
+    SquareSet seventh[2];
+};
+
+constexpr RankMasks make_rank_masks() {
+    RankMasks m{};
+    for (int b = 0; b < 64; ++b)
+        for (int side : {WHITE, BLACK}) {
+            const int rank = relative_rank(b, side);
+            if (rank >= OUTPOST_FIRST_RANK && rank <= OUTPOST_LAST_RANK)
+                m.outpost[side] |= SquareSet{1} << b;
+            if (rank == SEVENTH_RANK)
+                m.seventh[side] |= SquareSet{1} << b;
+        }
+    return m;
+}
+constexpr RankMasks RANK_MASKS = make_rank_masks();
+
+// The squares every enemy pawn attack lies ahead of, as seen by `side`: an enemy pawn on an
+// adjacent file further up the board can still drive a piece away from them.
+SquareSet behind_enemy_pawn_attacks(const Placement& p, int side) {
+    SquareSet span = p.pawn_attacks[side ^ 1];
+    if (side == WHITE) {
+        span |= span >> 8;
+        span |= span >> 16;
+        span |= span >> 32;
+    } else {
+        span |= span << 8;
+        span |= span << 16;
+        span |= span << 32;
+    }
+    return span;
+}
+
+// Outposts: squares on the middle ranks of the enemy half that an own pawn defends and no
+// enemy pawn can ever attack.
+SquareSet outposts(const Placement& p, int side) {
+    return RANK_MASKS.outpost[side] & p.pawn_attacks[side] & ~behind_enemy_pawn_attacks(p, side);
+}
+
 // What the pieces of one side have found so far, for the king-zone and threat terms.
 struct PieceAttacks {
     SquareSet safe; // squares that count for mobility: not own, not attacked by enemy pawns
     SquareSet zone; // the enemy king's square and its neighbours
+    SquareSet outposts;
     SquareSet minor;
     SquareSet rook;
     int attackers; // pieces that hit the zone
@@ -204,7 +247,6 @@ struct PieceAttacks {
 // Mobility, king-zone attacks, outposts, file and seventh-rank terms of the pieces of one kind.
 template <int KIND, bool TRACE>
 void kind_terms(const Placement& p, int side, PieceAttacks& found, Tally<TRACE>& tally) {
-    const int them = side ^ 1;
     for (SquareSet left = p.by_kind[side][KIND]; left != 0; left &= left - 1) {
         const int b = std::countr_zero(left);
         const SquareSet attacks = attacks_of<KIND>(b, p.all);
@@ -214,24 +256,20 @@ void kind_terms(const Placement& p, int side, PieceAttacks& found, Tally<TRACE>&
             add(tally, side, weights::KING_ZONE_ATTACK + KIND - KNIGHT, count_squares(zone_hits));
             ++found.attackers;
         }
-        const int rank = relative_rank(b, side);
+        const bool on_seventh = ((RANK_MASKS.seventh[side] >> b) & 1) != 0;
         if constexpr (KIND == KNIGHT || KIND == BISHOP) {
             found.minor |= attacks;
-            const bool outpost = rank >= OUTPOST_FIRST_RANK && rank <= OUTPOST_LAST_RANK &&
-                                 ((p.pawn_attacks[side] >> b) & 1) != 0 &&
-                                 (p.by_kind[them][PAWN] & EVAL_MASKS.passed_span[side][b] &
-                                  EVAL_MASKS.adjacent_files[b & 7]) == 0;
-            if (outpost)
+            if ((found.outposts >> b) & 1)
                 add(tally, side, KIND == KNIGHT ? weights::KNIGHT_OUTPOST : weights::BISHOP_OUTPOST,
                     1);
         } else if constexpr (KIND == ROOK) {
             found.rook |= attacks;
             file_terms(p, side, b, weights::ROOK_OPEN_FILE, weights::ROOK_HALF_OPEN_FILE, tally);
-            if (rank == SEVENTH_RANK)
+            if (on_seventh)
                 add(tally, side, weights::ROOK_SEVENTH, 1);
         } else {
             file_terms(p, side, b, weights::QUEEN_OPEN_FILE, weights::QUEEN_HALF_OPEN_FILE, tally);
-            if (rank == SEVENTH_RANK)
+            if (on_seventh)
                 add(tally, side, weights::QUEEN_SEVENTH, 1);
         }
     }
@@ -250,6 +288,7 @@ template <bool TRACE> void piece_terms(const Placement& p, int side, Tally<TRACE
     PieceAttacks found{};
     found.safe = ~p.occupied[side] & ~p.pawn_attacks[them];
     found.zone = SQUARE_SETS.king[p.king[them]] | SQUARE_SETS.bit[p.king[them]];
+    found.outposts = outposts(p, side);
     kind_terms<KNIGHT>(p, side, found, tally);
     kind_terms<BISHOP>(p, side, found, tally);
     kind_terms<ROOK>(p, side, found, tally);
