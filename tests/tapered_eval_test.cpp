@@ -14,6 +14,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
+#include "board/zobrist.h"
 #include "board_state.h"
 #include "engine/developer.h"
 #include "engine/modern_play.h"
@@ -63,8 +64,8 @@ class TaperedEvalTest : public ::testing::Test {
 };
 
 // Random lines from varied starts; along each line the table-backed score must equal a fresh
-// one, also when read from the line sums the moves keep up to date, the weight counts must give
-// the same score, and every position is kept for the mirror.
+// one, also when read from the line sums the moves keep up to date and when looked up by key,
+// the weight counts must give the same score, and every position is kept for the mirror.
 TEST_F(TaperedEvalTest, TableAndCountsAgreeAndColoursMirror) {
     const char* starts[] = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -86,7 +87,10 @@ TEST_F(TaperedEvalTest, TableAndCountsAgreeAndColoursMirror) {
             for (ply = 1; ply < 80; ++ply) {
                 const int cached = evaluate_tapered(*state);
                 ASSERT_EQ(cached, trace_tapered(trace)) << fen << " after " << made.size();
-                ASSERT_EQ(cached, evaluate_tapered_line(*state)) << fen << " after " << made.size();
+                const Key key = position_key() ^ castling_en_passant_key();
+                ASSERT_EQ(cached, evaluate_tapered_line(*state, key))
+                    << fen << " after " << made.size();
+                ASSERT_EQ(cached, evaluate_tapered_line(*state, key)) << "looked up again";
                 const int white_view = score_of_trace(trace, EVAL_WEIGHTS);
                 ASSERT_EQ(cached, side_to_move == WHITE ? white_view : -white_view);
                 Snap snap;

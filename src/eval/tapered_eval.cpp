@@ -42,6 +42,7 @@ constexpr int SCALE_NO_PAWNS_SMALL_EDGE = 16;           // the stronger side has
 constexpr int SMALL_EDGE_POINTS = 3;                    // at most this many points more
 constexpr int EDGE_POINTS[KINDS] = {0, 3, 3, 5, 9, 0};
 constexpr SquareSet DARK_SQUARES = 0xAA55AA55AA55AA55ull;
+constexpr int EVAL_CACHE_SHIFT = 64 - std::countr_zero(unsigned(EVAL_CACHE_ENTRIES));
 
 // The score of each side, from its own point of view, and the trace when TRACE is set. Each side
 // has its own sum, so that adding needs no test of the side; Black's is subtracted at the end.
@@ -402,6 +403,8 @@ int evaluate_position(const SquareSet* kinds, EvalState* state, EvalTrace* trace
 
 void clear_eval_state(EvalState& state) {
     clear_pawn_table(state.pawns);
+    for (EvalCacheEntry& entry : state.cache)
+        entry = EvalCacheEntry{};
     // No pieces: the sums of an empty board.
     for (int side : {WHITE, BLACK}) {
         for (SquareSet& set : state.placed[side])
@@ -417,8 +420,14 @@ int evaluate_tapered(EvalState& state) {
     return evaluate_position<false>(kinds, &state, nullptr);
 }
 
-int evaluate_tapered_line(EvalState& state) {
-    return evaluate_position<false>(line_sums.kinds, &state, nullptr);
+int evaluate_tapered_line(EvalState& state, Key key) {
+    EvalCacheEntry& entry = state.cache[key >> EVAL_CACHE_SHIFT];
+    if (entry.filled && entry.key == key)
+        return entry.score;
+    entry.score = evaluate_position<false>(line_sums.kinds, &state, nullptr);
+    entry.key = key;
+    entry.filled = true;
+    return entry.score;
 }
 
 int trace_tapered(EvalTrace& trace) {

@@ -2,18 +2,28 @@
 // weight, blended by the phase of the remaining material; the weights are fitted to game results.
 #pragma once
 
+#include "board/zobrist.h"
 #include "eval/eval_sums.h"
 #include "eval/pawn_table.h"
 
 namespace tarvik {
 
-constexpr int PIECE_KINDS = 6; // pawn, knight, bishop, rook, queen, king
+constexpr int PIECE_KINDS = 6;              // pawn, knight, bishop, rook, queen, king
+constexpr int EVAL_CACHE_ENTRIES = 1 << 16; // a power of two; 16 bytes each
 
-// What one search thread's evaluation keeps between calls: the pawn table, and the placement of
-// the last position evaluated with its material and piece-square sums, which the next call
-// brings up to date square by square.
+// One evaluation kept by the key of its position.
+struct EvalCacheEntry {
+    Key key;
+    int score;
+    bool filled;
+};
+
+// What one search thread's evaluation keeps between calls: the pawn table, the evaluations of
+// recent positions by key, and the placement of the last position evaluated with its material
+// and piece-square sums, which the next call brings up to date square by square.
 struct EvalState {
     PawnTable pawns;
+    EvalCacheEntry cache[EVAL_CACHE_ENTRIES];
     SquareSet placed[2][PIECE_KINDS]; // by side (WHITE, BLACK) and kind
     PackedScore square_sums[2];       // by side, from the side's own point of view
     int phase_points;                 // of the pieces in `placed`, before the cap at PHASE_MAX
@@ -24,8 +34,10 @@ void clear_eval_state(EvalState& state);
 // The evaluation of the global position in centipawns for the side to move.
 int evaluate_tapered(EvalState& state);
 // evaluate_tapered from line_sums instead of a walk over the pieces: the same score, as long as
-// every move since start_line_sums went into the sums. The search's evaluation.
-int evaluate_tapered_line(EvalState& state);
+// every move since start_line_sums went into the sums. `key` tells the position apart by its
+// pieces and side to move (castling and en passant left out); a position met again is looked up.
+// The search's evaluation.
+int evaluate_tapered_line(EvalState& state, Key key);
 // Fills `trace` with the weight counts, phase and scale of the global position (no table used)
 // and returns the same score as evaluate_tapered.
 int trace_tapered(EvalTrace& trace);

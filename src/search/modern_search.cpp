@@ -142,6 +142,12 @@ void unmake_null_move(const NullSave& save) {
     board[save.ghost] = save.cell;
 }
 
+// The evaluation of the position at the end of the line, by its pieces and side to move.
+int static_evaluation(SearchThread& t) {
+    const StackEntry& node = t.stack[ply];
+    return evaluate_tapered_line(t.eval, node.key ^ node.extras);
+}
+
 // --- Draws and material ---
 
 bool insufficient_material() {
@@ -253,7 +259,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     if (stop_now(t))
         return 0;
     if (ply >= LAST_PLY)
-        return evaluate_tapered_line(t.eval);
+        return static_evaluation(t);
 
     // Step 3: draws, and mate distance pruning.
     if (!root) {
@@ -274,7 +280,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
         return hit.score;
 
     // Step 5: the static evaluation, and whether it rose since the side's last move.
-    const int eval = in_check_now ? -INFINITE : evaluate_tapered_line(t.eval);
+    const int eval = in_check_now ? -INFINITE : static_evaluation(t);
     node.static_eval = eval;
     const bool improving = !in_check_now && ply > 2 && eval > t.stack[ply - 2].static_eval;
     t.stack[ply + 1].killers[0] = t.stack[ply + 1].killers[1] = NO_MOVE;
@@ -415,7 +421,7 @@ int quiescence(SearchThread& t, int alpha, int beta) {
     if (stop_now(t))
         return 0;
     if (ply >= LAST_PLY)
-        return evaluate_tapered_line(t.eval);
+        return static_evaluation(t);
 
     // Step 2: the transposition table.
     const bool pv_node = beta - alpha > 1;
@@ -431,7 +437,7 @@ int quiescence(SearchThread& t, int alpha, int beta) {
     int best_score = -INFINITE;
     int stand_pat = -INFINITE;
     if (!in_check_now) {
-        stand_pat = evaluate_tapered_line(t.eval);
+        stand_pat = static_evaluation(t);
         if (stand_pat >= beta)
             return stand_pat;
         alpha = std::max(alpha, stand_pat);
