@@ -1,6 +1,7 @@
 // The tapered evaluation, summed from White's point of view: each side's terms are counted the
-// same way from its own side of the board and subtracted for Black. One walk over the piece list
-// gives the square sets every term reads; the pawn terms come from the pawn table.
+// same way from its own side of the board and subtracted for Black. The square sets every term
+// reads come from the search's line sums (or one walk over the piece list); the pawn terms and
+// the king shelter come from the pawn table, and a position met again from the cache.
 #include "eval/tapered_eval.h"
 
 #include <algorithm>
@@ -358,28 +359,23 @@ int evaluate_position(const SquareSet* kinds, EvalState* state, EvalTrace* trace
     place_pieces(kinds, p);
     Tally<TRACE> tally;
     tally.trace = trace;
-    PawnTable* pawns = nullptr;
-    if constexpr (TRACE) {
-        material_and_squares(p, tally);
-    } else {
-        material_and_squares(p, *state, tally);
-        pawns = &state->pawns;
-    }
     PackedScore score = 0;
     SquareSet passed;
     const SquareSet white_pawns = p.by_kind[WHITE][PAWN], black_pawns = p.by_kind[BLACK][PAWN];
-    if (pawns != nullptr) {
-        PawnEntry& entry = probe_pawn_table(*pawns, white_pawns, black_pawns);
-        score = entry.score + king_shelter(entry, WHITE, p.king_bit[WHITE]) +
-                king_shelter(entry, BLACK, p.king_bit[BLACK]);
-        passed = entry.passed;
-    } else {
+    if constexpr (TRACE) {
+        material_and_squares(p, tally);
         EvalSums pawn_sums;
         pawn_sums.trace = trace;
         passed = evaluate_pawn_structure(white_pawns, black_pawns, pawn_sums);
         for (int side : {WHITE, BLACK})
             add_king_shelter(white_pawns, black_pawns, side, p.king_bit[side], pawn_sums);
         score = pawn_sums.score;
+    } else {
+        material_and_squares(p, *state, tally);
+        PawnEntry& entry = probe_pawn_table(state->pawns, white_pawns, black_pawns);
+        score = entry.score + king_shelter(entry, WHITE, p.king_bit[WHITE]) +
+                king_shelter(entry, BLACK, p.king_bit[BLACK]);
+        passed = entry.passed;
     }
     for (int side : {WHITE, BLACK}) {
         piece_terms(p, side, tally);

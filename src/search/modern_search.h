@@ -27,7 +27,7 @@ struct StackEntry {
 };
 
 struct SearchThread {
-    EvalState eval;                      // the evaluation's pawn table
+    EvalState eval;                      // the evaluation's tables and cache
     TranspositionTable* table = nullptr; // set for the duration of a search
     SearchLimits limits{};
     SearchHooks hooks{};
