@@ -92,15 +92,26 @@ void pad_keys(MovePicker& picker) {
 }
 
 // The place of the first of the best moves from `first` on, looked for in groups of keys that
-// the compiler compares side by side.
+// the processor compares side by side; where the wider comparisons are there, a second copy
+// of the scan uses them.
+#if defined(__x86_64__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
 int best_index(const int* keys, int first, int count) {
-    int best[PICK_GROUP];
-    for (int l = 0; l < PICK_GROUP; ++l)
-        best[l] = keys[first + l];
-    for (int j = first + PICK_GROUP; j < count; j += PICK_GROUP)
-        for (int l = 0; l < PICK_GROUP; ++l)
-            best[l] = std::max(best[l], keys[j + l]);
-    return index_of_key(std::max(std::max(best[0], best[1]), std::max(best[2], best[3])));
+    const int end = first + (count - first + PICK_GROUP - 1) / PICK_GROUP * PICK_GROUP;
+    int top = INT_MIN;
+    for (int j = first; j < end; ++j)
+        top = std::max(top, keys[j]);
+    return index_of_key(top);
+}
+
+// The best move once every marked capture that comes up as the best is settled: a settled
+// capture only ever scores lower, and one that drops means another look for the best.
+[[gnu::noinline]] int settle_best(MovePicker& picker, int best) {
+    while (picker.exchange_unknown[best])
+        if (!settle_exchange(picker, best))
+            best = best_index(picker.keys, picker.next, picker.list.count);
+    return best;
 }
 
 } // namespace
@@ -113,11 +124,14 @@ void score_moves(MovePicker& picker, const SearchThread& t, const Move& hash_mov
     const std::uint64_t hash = move_text(hash_move), killer1 = move_text(node.killers[0]),
                         killer2 = move_text(node.killers[1]), counter_text = move_text(counter);
     const auto& history = t.history[side_to_move];
+    const int count = picker.list.count;
+    const Move* const moves = picker.list.moves;
+    int* const keys = picker.keys;
     picker.next = 0;
-    for (int i = 0; i < picker.list.count; ++i) {
-        const Move& m = picker.list.moves[i];
+    std::memset(picker.exchange_unknown, 0, static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const Move& m = moves[i];
         const std::uint64_t text = move_text(m);
-        picker.exchange_unknown[i] = 0;
         int score;
         if (text == hash)
             score = HASH_MOVE_SCORE;
@@ -131,17 +145,20 @@ void score_moves(MovePicker& picker, const SearchThread& t, const Move& hash_mov
             score = COUNTER_MOVE_SCORE;
         else
             score = history[m.from][m.to];
-        picker.keys[i] = make_key(score, i);
+        keys[i] = make_key(score, i);
     }
     pad_keys(picker);
 }
 
 void score_captures(MovePicker& picker, const Move& hash_move) {
     const std::uint64_t hash = move_text(hash_move);
+    const int count = picker.list.count;
+    const Move* const moves = picker.list.moves;
+    int* const keys = picker.keys;
     picker.next = 0;
-    for (int i = 0; i < picker.list.count; ++i) {
-        const Move& m = picker.list.moves[i];
-        picker.exchange_unknown[i] = 0;
+    std::memset(picker.exchange_unknown, 0, static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const Move& m = moves[i];
         int score;
         if (move_text(m) == hash)
             score = HASH_MOVE_SCORE;
@@ -149,7 +166,7 @@ void score_captures(MovePicker& picker, const Move& hash_move) {
             score = UNDER_PROMOTION_SCORE;
         else
             score = capture_score(picker, i);
-        picker.keys[i] = make_key(score, i);
+        keys[i] = make_key(score, i);
     }
     pad_keys(picker);
 }
@@ -159,17 +176,19 @@ bool pick_move(MovePicker& picker, Move*& move, int& score) {
     if (i >= picker.list.count)
         return false;
     int best = best_index(picker.keys, i, picker.list.count);
-    // A marked capture only ever scores lower once settled: one that drops means another look
-    // for the best.
-    while (picker.exchange_unknown[best])
-        if (!settle_exchange(picker, best))
-            best = best_index(picker.keys, i, picker.list.count);
+    if (picker.exchange_unknown[best])
+        best = settle_best(picker, best);
     // The move at `i` takes the best one's place, and its key the place with it.
-    std::swap(picker.list.moves[i], picker.list.moves[best]);
-    std::swap(picker.exchange_unknown[i], picker.exchange_unknown[best]);
+    Move* const moves = picker.list.moves;
+    std::uint64_t here, there;
+    std::memcpy(&here, &moves[i], sizeof here);
+    std::memcpy(&there, &moves[best], sizeof there);
+    std::memcpy(&moves[i], &there, sizeof there);
+    std::memcpy(&moves[best], &here, sizeof here);
+    picker.exchange_unknown[best] = picker.exchange_unknown[i];
     score = score_of_key(picker.keys[best]);
     picker.keys[best] = make_key(score_of_key(picker.keys[i]), best);
-    move = &picker.list.moves[i];
+    move = &moves[i];
     ++picker.next;
     return true;
 }

@@ -17,7 +17,7 @@ constexpr int HISTORY_MAX = 16384; // history scores stay within +-HISTORY_MAX
 // Bits of a pick key that hold the move's place in the list.
 constexpr int PICK_INDEX_BITS = 9;
 static_assert(MAX_MOVES <= 1 << PICK_INDEX_BITS);
-constexpr int PICK_GROUP = 4; // keys the scan for the best compares at once
+constexpr int PICK_GROUP = 8; // keys the scan for the best compares at once
 
 // A node's moves with their scores, picked one by one. Each key holds a move's score above its
 // place in the list, counted from the end, so that the largest key is the first of the best
