@@ -210,9 +210,9 @@ INSTANTIATE_TEST_SUITE_P(Ghosts, GhostSequences, ::testing::ValuesIn(GHOST_CASES
                          case_name<GhostCase>);
 
 // Random games, the same every run: in every position each legal move is made and taken back
-// without a trace, the legality shortcut agrees with the full test, and the move chosen leaves the
-// same position whether the search's make_move plays it or the parser and play_game_move do, as for
-// a move the opponent typed.
+// without a trace, the legality shortcut and the check found from a legal move agree with the
+// full tests, and the move chosen leaves the same position whether the search's make_move plays
+// it or the parser and play_game_move do, as for a move the opponent typed.
 TEST(RandomGames, MakeAgreesWithTheGameMoveAndUnmakeLeavesNoTrace) {
     const char* starts[] = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -239,8 +239,12 @@ TEST(RandomGames, MakeAgreesWithTheGameMoveAndUnmakeLeavesNoTrace) {
                     // The shortcut that knows whether the king was in check must agree.
                     ASSERT_EQ(move_is_legal_known(list.moves[i], was_in_check), full)
                         << start << " ply " << n << " " << text_of(list.moves[i]);
-                    if (full)
+                    // So must the check found from the move alone.
+                    if (full) {
+                        ASSERT_EQ(move_gives_check(list.moves[i]), in_check())
+                            << start << " ply " << n << " " << text_of(list.moves[i]);
                         legal.push_back(i);
+                    }
                     unmake_move(list.moves[i]);
                     ASSERT_EQ(first_difference(before, capture_state()), "")
                         << start << " ply " << n << " " << text_of(list.moves[i]);

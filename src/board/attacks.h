@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/position.h"
+#include "board/square_sets.h"
 
 namespace tarvik {
 
@@ -16,6 +17,10 @@ inline int move_is_legal(const Move& move);
 inline int move_is_legal_known(const Move& move, bool was_in_check);
 // True when the king of side_to_move is attacked.
 inline bool in_check();
+// After make_move(move), when the king of side_to_move was not attacked before the move (true of
+// every position reached from a legal one): in_check(), found from the mover's square and the
+// lines through its two squares.
+inline bool move_gives_check(const Move& move);
 
 // move_is_legal for a castling move: the king's three squares.
 int castling_is_legal(const Move& move);
@@ -190,6 +195,44 @@ inline int move_is_legal_known(const Move& move, bool was_in_check) {
 inline bool in_check() {
     return side_to_move == WHITE ? attacked_by<true>(white_king_square)
                                  : attacked_by<false>(black_king_square);
+}
+
+// Before the move nothing attacked `king`: now only the piece on the to-square and a slider on
+// a line that the move opened can. Castling and en passant move or remove a second piece and
+// take the full test.
+template <bool BLACK_ATTACKS> inline bool check_after_move(const Move& move, Square king) {
+    if ((move.castle | move.en_passant) != 0)
+        return attacked_by<BLACK_ATTACKS>(king);
+    const SquareSet king_bit = SQUARE_SETS.bit[king];
+    bool direct;
+    switch (board[move.to]) {
+    case W_PAWN:
+    case B_PAWN:
+        direct =
+            (SQUARE_SETS.pawn_captures[BLACK_ATTACKS ? BLACK : WHITE][move.to] & king_bit) != 0;
+        break;
+    case W_KNIGHT:
+    case B_KNIGHT:
+        direct = (SQUARE_SETS.knight[move.to] & king_bit) != 0;
+        break;
+    case W_KING:
+    case B_KING:
+        direct = (SQUARE_SETS.king[move.to] & king_bit) != 0;
+        break;
+    default: {
+        const int step = LINE_DIRECTIONS.of[BOARD_CELLS + move.to - king];
+        direct = step != 0 && line_attacked<BLACK_ATTACKS>(king, step);
+    }
+    }
+    if (direct)
+        return true;
+    const int step = LINE_DIRECTIONS.of[BOARD_CELLS + move.from - king];
+    return step != 0 && line_attacked<BLACK_ATTACKS>(king, step);
+}
+
+inline bool move_gives_check(const Move& move) {
+    return side_to_move == WHITE ? check_after_move<true>(move, white_king_square)
+                                 : check_after_move<false>(move, black_king_square);
 }
 
 } // namespace tarvik

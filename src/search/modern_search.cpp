@@ -81,6 +81,7 @@ void start_line(SearchThread& t) {
     root.extras = castling_en_passant_key();
     root.key = position_key();
     root.move = NO_MOVE;
+    root.in_check = in_check();
     t.repetition_keys[t.game_key_count + ply - 1] = root.key ^ root.extras;
 }
 
@@ -102,6 +103,7 @@ bool make_line_move(SearchThread& t, Move& move, bool in_check) {
     node.extras = castling_en_passant_key();
     node.key = key_after_move(parent.key, parent.extras, node.extras, move, piece);
     prefetch_table(*t.table, node.key);
+    node.in_check = move_gives_check(move);
     t.repetition_keys[t.game_key_count + ply - 1] = node.key ^ node.extras;
     ++t.nodes;
     t.seldepth = std::max(t.seldepth, ply);
@@ -130,6 +132,8 @@ NullSave make_null_move(SearchThread& t) {
     StackEntry& node = t.stack[ply];
     node.extras = castling_en_passant_key();
     node.key = parent.key ^ parent.extras ^ node.extras ^ WHITE_TO_MOVE_KEY;
+    // The side to move now moved last: in a legal position its king is not attacked.
+    node.in_check = false;
     t.repetition_keys[t.game_key_count + ply - 1] = node.key ^ node.extras;
     ++t.nodes;
     return save;
@@ -175,11 +179,23 @@ bool has_non_pawn_material(int side) {
                          : (k[B_KNIGHT] | k[B_BISHOP] | k[B_ROOK] | k[B_QUEEN]) != 0;
 }
 
-// True when the move, known to be legal or not, leaves the other king attacked.
+// True when the quiet move, known to be legal or not, leaves the other king attacked. Only the
+// two squares of a move other than castling matter to the attack: a ghost it clears or leaves
+// lets rays through as an empty square does.
 bool gives_check(Move& move) {
-    make_move(move);
-    const bool check = in_check();
-    unmake_move(move);
+    if (move.castle != NO_CASTLE) {
+        make_move(move);
+        const bool check = in_check();
+        unmake_move(move);
+        return check;
+    }
+    const Piece piece = board[move.from], target = board[move.to];
+    board[move.to] = piece;
+    board[move.from] = EMPTY;
+    const bool check = side_to_move == WHITE ? square_attacked(black_king_square, WHITE)
+                                             : square_attacked(white_king_square, BLACK);
+    board[move.from] = piece;
+    board[move.to] = target;
     return check;
 }
 
@@ -249,7 +265,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     t.pv_length[ply] = ply;
 
     // Step 1: the horizon hands over to quiescence.
-    const bool in_check_now = in_check();
+    const bool in_check_now = t.stack[ply].in_check;
     if (in_check_now)
         ++depth; // check extension
     if (depth <= 0)
@@ -368,7 +384,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
                         t.history[side_to_move ^ 1][move->from][move->to] / LMR_HISTORY_DIVISOR;
                 reduction += pv_node ? -1 : 0;
                 reduction += improving ? 0 : 1;
-                reduction += in_check() ? -1 : 0;
+                reduction += t.stack[ply].in_check ? -1 : 0;
                 reduction = std::clamp(reduction, 0, new_depth - 1);
             }
             score = -search(t, -alpha - 1, -alpha, new_depth - reduction);
@@ -433,7 +449,7 @@ int quiescence(SearchThread& t, int alpha, int beta) {
         return hit.score;
 
     // Step 3: stand pat, unless in check: then every evasion is searched.
-    const bool in_check_now = in_check();
+    const bool in_check_now = node.in_check;
     int best_score = -INFINITE;
     int stand_pat = -INFINITE;
     if (!in_check_now) {

@@ -23,6 +23,7 @@ struct StackEntry {
     Move move;       // the move made from this position, NO_MOVE for a null move
     int piece;       // the piece that made it
     int static_eval; // the evaluation of the position, when not in check
+    bool in_check;   // the side to move is in check
     Move killers[2]; // quiet moves that caused cut-offs at this ply
 };
 
