@@ -15,14 +15,21 @@ constexpr int MAX_EXCHANGE = 32;
 // A side's piece codes from the least valuable up: pawn, knight, bishop, rook, queen, king.
 constexpr int WHITE_ORDER[6] = {W_PAWN, W_KNIGHT, W_BISHOP, W_ROOK, W_QUEEN, W_KING};
 
+// The slider of `sliders` first on the ray from `to` along STEP, if any; a ray that holds none
+// of them needs no look for its first piece.
+template <int STEP> SquareSet ray_attacker(Square to, SquareSet occupied, SquareSet sliders) {
+    if ((SQUARE_SETS.ray[ray_row(STEP)][to] & sliders) == 0)
+        return 0;
+    return SQUARE_SETS.bit[first_occupied<STEP>(to, occupied)] & sliders;
+}
+
 SquareSet slider_attackers(Square to, SquareSet occupied, SquareSet straight, SquareSet diagonal) {
-    const auto& bit = SQUARE_SETS.bit;
-    return ((bit[first_occupied<12>(to, occupied)] | bit[first_occupied<-12>(to, occupied)] |
-             bit[first_occupied<1>(to, occupied)] | bit[first_occupied<-1>(to, occupied)]) &
-            straight) |
-           ((bit[first_occupied<13>(to, occupied)] | bit[first_occupied<-13>(to, occupied)] |
-             bit[first_occupied<11>(to, occupied)] | bit[first_occupied<-11>(to, occupied)]) &
-            diagonal);
+    straight &= occupied;
+    diagonal &= occupied;
+    return ray_attacker<12>(to, occupied, straight) | ray_attacker<-12>(to, occupied, straight) |
+           ray_attacker<1>(to, occupied, straight) | ray_attacker<-1>(to, occupied, straight) |
+           ray_attacker<13>(to, occupied, diagonal) | ray_attacker<-13>(to, occupied, diagonal) |
+           ray_attacker<11>(to, occupied, diagonal) | ray_attacker<-11>(to, occupied, diagonal);
 }
 
 // Every piece of either side in `occupied` that attacks `to`.
