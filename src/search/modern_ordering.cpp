@@ -29,16 +29,9 @@ static_assert(HISTORY_MAX < BAND / 2 && VICTIM_WEIGHT * 2 * SEE_QUEEN < BAND / 2
 // Keys of the highest and the lowest score stay within an int.
 static_assert(HASH_MOVE_SCORE < (1 << (31 - PICK_INDEX_BITS)) &&
               UNDER_PROMOTION_SCORE > -(1 << (31 - PICK_INDEX_BITS)));
-constexpr int INDEX_MASK = (1 << PICK_INDEX_BITS) - 1;
 
-int make_key(int score, int index) {
-    return score * (1 << PICK_INDEX_BITS) + (INDEX_MASK - index);
-}
-int score_of_key(int key) {
-    return key >> PICK_INDEX_BITS;
-}
 int index_of_key(int key) {
-    return INDEX_MASK - (key & INDEX_MASK);
+    return PICK_INDEX_MASK - (key & PICK_INDEX_MASK);
 }
 
 // A move's from, to and promotion bytes as one word, for comparing moves by their text; a
@@ -91,13 +84,14 @@ void pad_keys(MovePicker& picker) {
         picker.keys[picker.list.count + j] = INT_MIN;
 }
 
-// The place of the first of the best moves from `first` on, looked for in groups of keys that
-// the processor compares side by side; where the wider comparisons are there, a second copy
-// of the scan uses them.
+} // namespace
+
+// The keys are compared in groups side by side; where the processor has wider comparisons, a
+// second copy of the scan uses them.
 #if defined(__x86_64__)
 [[gnu::target_clones("avx2", "default")]]
 #endif
-int best_index(const int* keys, int first, int count) {
+int best_key_index(const int* keys, int first, int count) {
     const int end = first + (count - first + PICK_GROUP - 1) / PICK_GROUP * PICK_GROUP;
     int top = INT_MIN;
     for (int j = first; j < end; ++j)
@@ -105,16 +99,13 @@ int best_index(const int* keys, int first, int count) {
     return index_of_key(top);
 }
 
-// The best move once every marked capture that comes up as the best is settled: a settled
-// capture only ever scores lower, and one that drops means another look for the best.
-[[gnu::noinline]] int settle_best(MovePicker& picker, int best) {
+// A settled capture only ever scores lower, and one that drops means another look for the best.
+int settle_best(MovePicker& picker, int best) {
     while (picker.exchange_unknown[best])
         if (!settle_exchange(picker, best))
-            best = best_index(picker.keys, picker.next, picker.list.count);
+            best = best_key_index(picker.keys, picker.next, picker.list.count);
     return best;
 }
-
-} // namespace
 
 void score_moves(MovePicker& picker, const SearchThread& t, const Move& hash_move) {
     const StackEntry& node = t.stack[ply];
@@ -123,7 +114,7 @@ void score_moves(MovePicker& picker, const SearchThread& t, const Move& hash_mov
         ply > 1 && parent.move.from != 0 ? t.counter_moves[parent.piece][parent.move.to] : NO_MOVE;
     const std::uint64_t hash = move_text(hash_move), killer1 = move_text(node.killers[0]),
                         killer2 = move_text(node.killers[1]), counter_text = move_text(counter);
-    const auto& history = t.history[side_to_move];
+    const int* const history = &t.history[side_to_move][0][0];
     const int count = picker.list.count;
     const Move* const moves = picker.list.moves;
     int* const keys = picker.keys;
@@ -133,19 +124,20 @@ void score_moves(MovePicker& picker, const SearchThread& t, const Move& hash_mov
         const Move& m = moves[i];
         const std::uint64_t text = move_text(m);
         int score;
-        if (text == hash)
+        if (text == hash) {
             score = HASH_MOVE_SCORE;
-        else if (is_piece(m.captured) || m.en_passant || m.promotion != 0)
+        } else if (is_piece(m.captured) || m.en_passant || m.promotion != 0) {
             score = is_under_promotion(m) ? UNDER_PROMOTION_SCORE : capture_score(picker, i);
-        else if (text == killer1)
-            score = KILLER1_SCORE;
-        else if (text == killer2)
-            score = KILLER2_SCORE;
-        else if (text == counter_text)
-            score = COUNTER_MOVE_SCORE;
-        else
-            score = history[m.from][m.to];
-        keys[i] = make_key(score, i);
+        } else {
+            score = history[m.from * BOARD_CELLS + m.to];
+            if (text == killer1)
+                score = KILLER1_SCORE;
+            else if (text == killer2)
+                score = KILLER2_SCORE;
+            else if (text == counter_text)
+                score = COUNTER_MOVE_SCORE;
+        }
+        keys[i] = make_pick_key(score, i);
     }
     pad_keys(picker);
 }
@@ -166,31 +158,9 @@ void score_captures(MovePicker& picker, const Move& hash_move) {
             score = UNDER_PROMOTION_SCORE;
         else
             score = capture_score(picker, i);
-        keys[i] = make_key(score, i);
+        keys[i] = make_pick_key(score, i);
     }
     pad_keys(picker);
-}
-
-bool pick_move(MovePicker& picker, Move*& move, int& score) {
-    const int i = picker.next;
-    if (i >= picker.list.count)
-        return false;
-    int best = best_index(picker.keys, i, picker.list.count);
-    if (picker.exchange_unknown[best])
-        best = settle_best(picker, best);
-    // The move at `i` takes the best one's place, and its key the place with it.
-    Move* const moves = picker.list.moves;
-    std::uint64_t here, there;
-    std::memcpy(&here, &moves[i], sizeof here);
-    std::memcpy(&there, &moves[best], sizeof there);
-    std::memcpy(&moves[i], &there, sizeof there);
-    std::memcpy(&moves[best], &here, sizeof here);
-    picker.exchange_unknown[best] = picker.exchange_unknown[i];
-    score = score_of_key(picker.keys[best]);
-    picker.keys[best] = make_key(score_of_key(picker.keys[i]), best);
-    move = &moves[i];
-    ++picker.next;
-    return true;
 }
 
 void drop_quiet_moves(MovePicker& picker) {
@@ -199,7 +169,7 @@ void drop_quiet_moves(MovePicker& picker) {
         const Move& m = picker.list.moves[i];
         if (is_piece(m.captured) || m.en_passant || m.promotion != 0) {
             picker.list.moves[kept] = m;
-            picker.keys[kept] = make_key(score_of_key(picker.keys[i]), kept);
+            picker.keys[kept] = make_pick_key(score_of_key(picker.keys[i]), kept);
             picker.exchange_unknown[kept++] = picker.exchange_unknown[i];
         }
     }

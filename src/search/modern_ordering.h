@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "board/types.h"
 #include "search/transposition.h"
@@ -37,7 +38,7 @@ void score_moves(MovePicker& picker, const SearchThread& t, const Move& hash_mov
 void score_captures(MovePicker& picker, const Move& hash_move);
 // The best move not yet picked, or false when none is left; `score` gets its ordering score.
 // Reads the board and line_sums of the node the moves were scored for.
-bool pick_move(MovePicker& picker, Move*& move, int& score);
+inline bool pick_move(MovePicker& picker, Move*& move, int& score);
 // Takes the quiet moves out of those not yet picked.
 void drop_quiet_moves(MovePicker& picker);
 // True for a score that score_moves gives a capture losing material by SEE.
@@ -45,6 +46,45 @@ bool is_losing_capture_score(int score);
 // Same from, to and promotion.
 inline bool same_move_text(const Move& a, const Move& b) {
     return a.from == b.from && a.to == b.to && a.promotion == b.promotion;
+}
+
+// --- The pick, inline: the search calls it for every move it tries. ---
+
+constexpr int PICK_INDEX_MASK = (1 << PICK_INDEX_BITS) - 1;
+
+inline int make_pick_key(int score, int index) {
+    return score * (1 << PICK_INDEX_BITS) + (PICK_INDEX_MASK - index);
+}
+inline int score_of_key(int key) {
+    return key >> PICK_INDEX_BITS;
+}
+// The place of the first of the best keys from `first` to `count`; the keys are padded to a
+// whole group.
+int best_key_index(const int* keys, int first, int count);
+// From the place of the best key, the place of the best move once the exchanges of the marked
+// captures that come up as the best are worked out.
+int settle_best(MovePicker& picker, int best);
+
+inline bool pick_move(MovePicker& picker, Move*& move, int& score) {
+    const int i = picker.next;
+    if (i >= picker.list.count)
+        return false;
+    int best = best_key_index(picker.keys, i, picker.list.count);
+    if (picker.exchange_unknown[best])
+        best = settle_best(picker, best);
+    // The move at `i` takes the best one's place, and its key the place with it.
+    Move* const moves = picker.list.moves;
+    std::uint64_t here, there;
+    std::memcpy(&here, &moves[i], sizeof here);
+    std::memcpy(&there, &moves[best], sizeof there);
+    std::memcpy(&moves[i], &there, sizeof there);
+    std::memcpy(&moves[best], &here, sizeof here);
+    picker.exchange_unknown[best] = picker.exchange_unknown[i];
+    score = score_of_key(picker.keys[best]);
+    picker.keys[best] = make_pick_key(score_of_key(picker.keys[i]), best);
+    move = &moves[i];
+    ++picker.next;
+    return true;
 }
 
 } // namespace tarvik
