@@ -179,9 +179,10 @@ bool has_non_pawn_material(int side) {
                          : (k[B_KNIGHT] | k[B_BISHOP] | k[B_ROOK] | k[B_QUEEN]) != 0;
 }
 
-// True when the quiet move, known to be legal or not, leaves the other king attacked. Only the
-// two squares of a move other than castling matter to the attack: a ghost it clears or leaves
-// lets rays through as an empty square does.
+// True when the quiet move, known to be legal or not, leaves the other king attacked. But for
+// castling, only the piece set down on its square and the lines through the move's two squares
+// can attack the king, which nothing attacked before; a ghost the move would clear or leave lets
+// rays through as an empty square does.
 bool gives_check(Move& move) {
     if (move.castle != NO_CASTLE) {
         make_move(move);
@@ -192,8 +193,8 @@ bool gives_check(Move& move) {
     const Piece piece = board[move.from], target = board[move.to];
     board[move.to] = piece;
     board[move.from] = EMPTY;
-    const bool check = side_to_move == WHITE ? square_attacked(black_king_square, WHITE)
-                                             : square_attacked(white_king_square, BLACK);
+    const bool check = side_to_move == WHITE ? check_after_move<false>(move, black_king_square)
+                                             : check_after_move<true>(move, white_king_square);
     board[move.from] = piece;
     board[move.to] = target;
     return check;
