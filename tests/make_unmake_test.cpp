@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Ghosts, GhostSequences, ::testing::ValuesIn(GHOST_CASES
                          case_name<GhostCase>);
 
 // Random games, the same every run: in every position each legal move is made and taken back
-// without a trace, the legality shortcut and the check found from a legal move agree with the
+// without a trace, the legality shortcuts and the check found from a legal move agree with the
 // full tests, and the move chosen leaves the same position whether the search's make_move plays
 // it or the parser and play_game_move do, as for a move the opponent typed.
 TEST(RandomGames, MakeAgreesWithTheGameMoveAndUnmakeLeavesNoTrace) {
@@ -232,10 +232,17 @@ TEST(RandomGames, MakeAgreesWithTheGameMoveAndUnmakeLeavesNoTrace) {
                 const BoardState before = capture_state();
                 MoveList list = generated();
                 const bool was_in_check = in_check();
+                const SquareSet answers = was_in_check ? check_answer_squares() : 0;
                 std::vector<int> legal;
                 for (int i = 0; i < list.count; ++i) {
+                    const bool may_answer = may_answer_check(list.moves[i], answers);
                     make_move(list.moves[i]);
                     const int full = move_is_legal(list.moves[i]);
+                    // In check, a move that the answer squares rule out is illegal.
+                    if (was_in_check && !may_answer) {
+                        ASSERT_EQ(full, 0)
+                            << start << " ply " << n << " " << text_of(list.moves[i]);
+                    }
                     // The shortcut that knows whether the king was in check must agree.
                     ASSERT_EQ(move_is_legal_known(list.moves[i], was_in_check), full)
                         << start << " ply " << n << " " << text_of(list.moves[i]);

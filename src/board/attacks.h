@@ -24,6 +24,17 @@ inline bool move_gives_check(const Move& move);
 
 // move_is_legal for a castling move: the king's three squares.
 int castling_is_legal(const Move& move);
+// For side_to_move in check: the squares that a move other than the king's or en passant must
+// reach to answer the check, the checking piece's and those between it and the king; none when
+// two pieces give check. Reads the board.
+SquareSet check_answer_squares();
+// False for a generated move that cannot answer the check whose answer squares are `answers`:
+// the move is then illegal. King moves and en passant may answer it in other ways.
+inline bool may_answer_check(const Move& move, SquareSet answers) {
+    const int piece = board[move.from];
+    return piece == W_KING || piece == B_KING || move.en_passant ||
+           (SQUARE_SETS.bit[move.to] & answers) != 0;
+}
 
 // --- Inline: the legality test runs for every move tried. It walks the eight rays and the
 // eight knight jumps from the square. ---

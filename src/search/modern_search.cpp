@@ -333,6 +333,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     score_moves(picker, t, hit.move);
 
     // Step 10: search the moves.
+    const SquareSet answers = in_check_now ? check_answer_squares() : 0;
     const int original_alpha = alpha;
     int best_score = -INFINITE;
     Move best_move = NO_MOVE;
@@ -364,6 +365,9 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
                     continue;
             }
         }
+        // In check, a move that cannot answer it is illegal: it is not made.
+        if (in_check_now && !may_answer_check(*move, answers))
+            continue;
         if (!make_line_move(t, *move, in_check_now))
             continue;
         ++legal;
@@ -475,7 +479,9 @@ int quiescence(SearchThread& t, int alpha, int beta) {
         score_captures(picker, hit.move);
     }
 
-    // Step 5: search them; losing captures and hopeless ones are skipped.
+    // Step 5: search them; losing captures and hopeless ones are skipped, and in check the
+    // moves that cannot answer it.
+    const SquareSet answers = in_check_now ? check_answer_squares() : 0;
     const int original_alpha = alpha;
     Move best_move = NO_MOVE;
     int legal = 0;
@@ -489,6 +495,8 @@ int quiescence(SearchThread& t, int alpha, int beta) {
                              (move->en_passant ? SEE_PAWN : 0);
             if (move->promotion == 0 && stand_pat + gain + DELTA_MARGIN <= alpha)
                 continue;
+        } else if (!may_answer_check(*move, answers)) {
+            continue;
         }
         if (!make_line_move(t, *move, in_check_now))
             continue;
