@@ -239,6 +239,16 @@ std::vector<Move> moves_of(const std::string& texts) {
     return moves;
 }
 
+// Plays the moves of `texts` as game moves, each recorded in the game history.
+void play_game_moves(const std::string& texts) {
+    std::istringstream in(texts);
+    for (std::string text; in >> text;) {
+        Move move;
+        ASSERT_EQ(parse_move(text.c_str(), move), 0) << text;
+        play_recorded_move(move);
+    }
+}
+
 } // namespace
 
 // A GUI ends a line at the third occurrence of a position in the game, the game's start
@@ -256,12 +266,7 @@ TEST(UciReports, LinesEndAtTheThirdOccurrence) {
     for (const LineCase& c : cases) {
         reset_engine_state();
         begin_game_history();
-        std::istringstream in(c.played);
-        for (std::string text; in >> text;) {
-            Move move;
-            ASSERT_EQ(parse_move(text.c_str(), move), 0) << text;
-            play_recorded_move(move);
-        }
+        play_game_moves(c.played);
         const BoardState before = capture_state();
         const std::vector<Move> line = moves_of(c.line);
         EXPECT_EQ(line_up_to_third_occurrence(line.data(), static_cast<int>(line.size()),
@@ -310,12 +315,7 @@ TEST(UciReports, LinesEndAtADraw) {
         reset_engine_state();
         load_fen(c.fen);
         begin_game_history();
-        std::istringstream in(c.played);
-        for (std::string text; in >> text;) {
-            Move move;
-            ASSERT_EQ(parse_move(text.c_str(), move), 0) << text;
-            play_recorded_move(move);
-        }
+        play_game_moves(c.played);
         const BoardState before = capture_state();
         const std::vector<Move> line = moves_of(c.line);
         EXPECT_EQ(line_up_to_draw(line.data(), static_cast<int>(line.size()), game_start_board()),
