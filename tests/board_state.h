@@ -140,6 +140,12 @@ inline std::string first_difference(const BoardState& a, const BoardState& b) {
     return out.str();
 }
 
+// A table of cases each of which starts from a freshly reset engine.
+template <class Case> class FreshEngineCases : public ::testing::TestWithParam<Case> {
+  protected:
+    void SetUp() override { reset_engine_state(); }
+};
+
 // Sets up a FEN position on a fresh game; fails the test when it is refused.
 inline void load_fen(const char* fen) {
     set_initial_position(false);

@@ -360,10 +360,7 @@ const PlayedCase PLAYED_CASES[] = {
 };
 // clang-format on
 
-class PlayedMoves : public ::testing::TestWithParam<PlayedCase> {
-  protected:
-    void SetUp() override { tarvik_test::reset_engine_state(); }
-};
+class PlayedMoves : public tarvik_test::FreshEngineCases<PlayedCase> {};
 
 TEST_P(PlayedMoves, BoardCountsAndClock) {
     const PlayedCase& c = GetParam();

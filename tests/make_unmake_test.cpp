@@ -73,10 +73,7 @@ const MoveKindCase MOVE_KIND_CASES[] = {
 };
 // clang-format on
 
-class MoveKinds : public ::testing::TestWithParam<MoveKindCase> {
-  protected:
-    void SetUp() override { tarvik_test::reset_engine_state(); }
-};
+class MoveKinds : public tarvik_test::FreshEngineCases<MoveKindCase> {};
 
 TEST_P(MoveKinds, MakeChangesWhatItShouldAndUnmakeRestoresEverything) {
     const MoveKindCase& c = GetParam();
@@ -174,10 +171,7 @@ const GhostCase GHOST_CASES[] = {
 };
 // clang-format on
 
-class GhostSequences : public ::testing::TestWithParam<GhostCase> {
-  protected:
-    void SetUp() override { tarvik_test::reset_engine_state(); }
-};
+class GhostSequences : public tarvik_test::FreshEngineCases<GhostCase> {};
 
 TEST_P(GhostSequences, EachUnmakeRestoresThePositionExactly) {
     const GhostCase& c = GetParam();

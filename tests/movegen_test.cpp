@@ -98,10 +98,7 @@ const PieceOrderCase PIECE_ORDER_CASES[] = {
 };
 // clang-format on
 
-class PieceOrder : public ::testing::TestWithParam<PieceOrderCase> {
-  protected:
-    void SetUp() override { tarvik_test::reset_engine_state(); }
-};
+class PieceOrder : public tarvik_test::FreshEngineCases<PieceOrderCase> {};
 
 TEST_P(PieceOrder, TargetsFollowTheDirectionTable) {
     load_fen(GetParam().fen);
@@ -262,10 +259,7 @@ const CastlingCase CASTLING_CASES[] = {
 };
 // clang-format on
 
-class Castling : public ::testing::TestWithParam<CastlingCase> {
-  protected:
-    void SetUp() override { tarvik_test::reset_engine_state(); }
-};
+class Castling : public tarvik_test::FreshEngineCases<CastlingCase> {};
 
 TEST_P(Castling, GeneratedThenJudgedAfterTheMove) {
     const CastlingCase& c = GetParam();

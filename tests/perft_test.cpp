@@ -48,10 +48,7 @@ const PerftCase PERFT_CASES[] = {
 };
 // clang-format on
 
-class PerftTable : public ::testing::TestWithParam<PerftCase> {
-  protected:
-    void SetUp() override { tarvik_test::reset_engine_state(); }
-};
+class PerftTable : public tarvik_test::FreshEngineCases<PerftCase> {};
 
 TEST_P(PerftTable, CountsLeavesAndLeavesThePositionAsItWas) {
     const PerftCase& c = GetParam();
@@ -90,10 +87,7 @@ const GamePathCase GAME_PATH_CASES[] = {
 };
 // clang-format on
 
-class GamePathTable : public ::testing::TestWithParam<GamePathCase> {
-  protected:
-    void SetUp() override { tarvik_test::reset_engine_state(); }
-};
+class GamePathTable : public tarvik_test::FreshEngineCases<GamePathCase> {};
 
 TEST_P(GamePathTable, MatchesTheSamePositionFromFen) {
     const GamePathCase& c = GetParam();

@@ -52,10 +52,7 @@ const SeeCase SEE_CASES[] = {
 };
 // clang-format on
 
-class See : public ::testing::TestWithParam<SeeCase> {
-  protected:
-    void SetUp() override { tarvik_test::reset_engine_state(); }
-};
+class See : public tarvik_test::FreshEngineCases<SeeCase> {};
 
 TEST_P(See, ValueOfTheExchange) {
     const SeeCase& c = GetParam();

@@ -126,7 +126,7 @@ void score_moves(MovePicker& picker, const SearchThread& t, const Move& hash_mov
         int score;
         if (text == hash) {
             score = HASH_MOVE_SCORE;
-        } else if (is_piece(m.captured) || m.en_passant || m.promotion != 0) {
+        } else if (!is_quiet(m)) {
             score = is_under_promotion(m) ? UNDER_PROMOTION_SCORE : capture_score(picker, i);
         } else {
             score = history[m.from * BOARD_CELLS + m.to];
@@ -167,7 +167,7 @@ void drop_quiet_moves(MovePicker& picker) {
     int kept = picker.next;
     for (int i = picker.next; i < picker.list.count; ++i) {
         const Move& m = picker.list.moves[i];
-        if (is_piece(m.captured) || m.en_passant || m.promotion != 0) {
+        if (!is_quiet(m)) {
             picker.list.moves[kept] = m;
             picker.keys[kept] = make_pick_key(score_of_key(picker.keys[i]), kept);
             picker.exchange_unknown[kept++] = picker.exchange_unknown[i];

@@ -43,6 +43,10 @@ inline bool pick_move(MovePicker& picker, Move*& move, int& score);
 void drop_quiet_moves(MovePicker& picker);
 // True for a score that score_moves gives a capture losing material by SEE.
 bool is_losing_capture_score(int score);
+// Neither a capture, en passant included, nor a promotion.
+inline bool is_quiet(const Move& move) {
+    return !is_piece(move.captured) && !move.en_passant && move.promotion == 0;
+}
 // Same from, to and promotion.
 inline bool same_move_text(const Move& a, const Move& b) {
     return a.from == b.from && a.to == b.to && a.promotion == b.promotion;

@@ -200,10 +200,6 @@ bool gives_check(Move& move) {
     return check;
 }
 
-bool is_quiet(const Move& move) {
-    return !is_piece(move.captured) && !move.en_passant && move.promotion == 0;
-}
-
 // --- Tables of moves ---
 
 void update_pv(SearchThread& t, const Move& move) {
