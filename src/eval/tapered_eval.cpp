@@ -395,6 +395,17 @@ int evaluate_position(const SquareSet* kinds, EvalState* state, EvalTrace* trace
     return side_to_move == WHITE ? white_view : -white_view;
 }
 
+// The untraced evaluation, with everything it calls in this file built into it. Where the
+// processor has the newer x86-64 instructions (a set's squares counted in one), a second copy
+// uses them.
+[[gnu::flatten]]
+#if defined(__x86_64__)
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+#endif
+int evaluate_untraced(const SquareSet* kinds, EvalState& state) {
+    return evaluate_position<false>(kinds, &state, nullptr);
+}
+
 } // namespace
 
 void clear_eval_state(EvalState& state) {
@@ -413,14 +424,14 @@ void clear_eval_state(EvalState& state) {
 int evaluate_tapered(EvalState& state) {
     SquareSet kinds[KIND_SLOTS];
     collect_kinds(kinds);
-    return evaluate_position<false>(kinds, &state, nullptr);
+    return evaluate_untraced(kinds, state);
 }
 
 int evaluate_tapered_line(EvalState& state, Key key) {
     EvalCacheEntry& entry = state.cache[key >> EVAL_CACHE_SHIFT];
     if (entry.filled && entry.key == key)
         return entry.score;
-    entry.score = evaluate_position<false>(line_sums.kinds, &state, nullptr);
+    entry.score = evaluate_untraced(line_sums.kinds, state);
     entry.key = key;
     entry.filled = true;
     return entry.score;
