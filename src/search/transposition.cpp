@@ -2,8 +2,12 @@
 // stored in the entry tells apart positions that share a bucket.
 #include "search/transposition.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace tarvik {
 
@@ -13,6 +17,7 @@ constexpr int FILL_SAMPLE_BUCKETS = 200; // 1000 entries
 constexpr int AGE_WEIGHT = 4;            // one search of age counts as this many plies of depth
 constexpr int KEEP_DEEPER_PLIES = 3;
 constexpr int BYTES_PER_MB = 1 << 20;
+constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{2} << 20;
 
 // The same bucket as prefetch_table's.
 TTBucket& bucket_of(const TranspositionTable& table, Key key) {
@@ -23,14 +28,31 @@ std::uint32_t check_of(Key key) {
     return static_cast<std::uint32_t>(key);
 }
 
+// Memory for the buckets, aligned to their cache lines. A table of whole 2 MB pages is aligned
+// to them and asks for huge pages: a probe then seldom misses the processor's cache of address
+// translations.
+TTBucket* allocate_buckets(std::size_t bytes) {
+    const bool whole_pages = bytes % HUGE_PAGE_BYTES == 0;
+    void* memory = std::aligned_alloc(whole_pages ? HUGE_PAGE_BYTES : alignof(TTBucket), bytes);
+#if defined(__linux__)
+    if (memory != nullptr && whole_pages)
+        madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    return static_cast<TTBucket*>(memory);
+}
+
 } // namespace
+
+void FreeBuckets::operator()(TTBucket* buckets) const {
+    std::free(buckets);
+}
 
 bool resize_table(TranspositionTable& table, int megabytes) {
     table.buckets.reset();
     table.bucket_count = 0;
     const std::uint64_t count =
         static_cast<std::uint64_t>(megabytes) * BYTES_PER_MB / sizeof(TTBucket);
-    table.buckets.reset(new (std::nothrow) TTBucket[count]);
+    table.buckets.reset(allocate_buckets(count * sizeof(TTBucket)));
     if (table.buckets == nullptr) {
         if (megabytes != DEFAULT_HASH_MB)
             resize_table(table, DEFAULT_HASH_MB);

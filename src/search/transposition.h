@@ -32,8 +32,13 @@ struct alignas(64) TTBucket {
     TTEntry entries[BUCKET_ENTRIES];
 };
 
+// Gives back the memory resize_table took.
+struct FreeBuckets {
+    void operator()(TTBucket* buckets) const;
+};
+
 struct TranspositionTable {
-    std::unique_ptr<TTBucket[]> buckets;
+    std::unique_ptr<TTBucket[], FreeBuckets> buckets;
     std::uint64_t bucket_count = 0;
     std::uint8_t age = 0; // generation of the current search
 };
