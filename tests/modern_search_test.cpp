@@ -340,7 +340,7 @@ TEST(Bench, ModernNodeSignatureAtDepthEight) {
     for (const std::string& line : lines_of(run.output))
         if (line.rfind("Nodes searched: ", 0) == 0)
             total = std::stol(line.substr(16));
-    EXPECT_EQ(total, 155507) << run.output;
+    EXPECT_EQ(total, 170816) << run.output;
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "board/movegen.h"
+#include "board/pseudo_legal.h"
 #include "board/see.h"
 #include "eval/line_sums.h"
 #include "search/modern_search.h"
@@ -16,7 +18,7 @@ namespace tarvik {
 namespace {
 
 // Each band spans more than the scores within it: history, 16 x victim value less the attacker's.
-constexpr int BAND = 1 << 17;
+constexpr int BAND = ORDER_BAND;
 constexpr int HASH_MOVE_SCORE = 6 * BAND;
 constexpr int GOOD_CAPTURE_BASE = 4 * BAND; // plus 16 x victim value less the attacker's
 constexpr int KILLER1_SCORE = 3 * BAND;
@@ -26,9 +28,13 @@ constexpr int LOSING_CAPTURE_BASE = -3 * BAND; // below every history score
 constexpr int UNDER_PROMOTION_SCORE = -5 * BAND;
 constexpr int VICTIM_WEIGHT = 16;
 static_assert(HISTORY_MAX < BAND / 2 && VICTIM_WEIGHT * 2 * SEE_QUEEN < BAND / 2);
+// A waiting quiet move comes after every winning capture and before the killers.
+static_assert(PENDING_QUIET_SCORE - BAND / 2 >= KILLER1_SCORE &&
+              PENDING_QUIET_SCORE + BAND / 2 <= GOOD_CAPTURE_BASE);
 // Keys of the highest and the lowest score stay within an int.
 static_assert(HASH_MOVE_SCORE < (1 << (31 - PICK_INDEX_BITS)) &&
-              UNDER_PROMOTION_SCORE > -(1 << (31 - PICK_INDEX_BITS)));
+              TRIED_HASH_MOVE_SCORE > -(1 << (31 - PICK_INDEX_BITS)));
+static_assert(TRIED_HASH_MOVE_SCORE + BAND <= UNDER_PROMOTION_SCORE);
 
 int index_of_key(int key) {
     return PICK_INDEX_MASK - (key & PICK_INDEX_MASK);
@@ -78,10 +84,58 @@ bool settle_exchange(MovePicker& picker, int i) {
     return false;
 }
 
+// What a quiet move's score is made of at the node at ply: the killers, the counter-move of the
+// last move and the side's history.
+struct QuietScores {
+    std::uint64_t killer1, killer2, counter;
+    const int* history;
+};
+
+QuietScores quiet_scores(const SearchThread& t) {
+    const StackEntry& node = t.stack[ply];
+    const StackEntry& parent = t.stack[ply - 1];
+    const Move counter =
+        ply > 1 && parent.move.from != 0 ? t.counter_moves[parent.piece][parent.move.to] : NO_MOVE;
+    return {move_text(node.killers[0]), move_text(node.killers[1]), move_text(counter),
+            &t.history[side_to_move][0][0]};
+}
+
+int quiet_score(const QuietScores& q, const Move& m, std::uint64_t text) {
+    if (text == q.killer1)
+        return KILLER1_SCORE;
+    if (text == q.killer2)
+        return KILLER2_SCORE;
+    if (text == q.counter)
+        return COUNTER_MOVE_SCORE;
+    return q.history[m.from * BOARD_CELLS + m.to];
+}
+
 // Keys below every move's, after the last one: the scan for the best reads whole groups.
 void pad_keys(MovePicker& picker) {
     for (int j = 0; j < PICK_GROUP - 1; ++j)
         picker.keys[picker.list.count + j] = INT_MIN;
+}
+
+// Scores the captures of a freshly generated list; the quiet moves wait. The hash move, tried
+// already, stays in its place, so that moves of equal scores keep the generator's order, but
+// below every other move.
+void score_list_after_hash_move(MovePicker& picker, const Move& hash_move) {
+    const std::uint64_t hash = move_text(hash_move);
+    const int count = picker.list.count;
+    const Move* const moves = picker.list.moves;
+    int* const keys = picker.keys;
+    picker.next = 0;
+    std::memset(picker.exchange_unknown, 0, static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const Move& m = moves[i];
+        int score = PENDING_QUIET_SCORE;
+        if (move_text(m) == hash)
+            score = TRIED_HASH_MOVE_SCORE;
+        else if (!is_quiet(m))
+            score = is_under_promotion(m) ? UNDER_PROMOTION_SCORE : capture_score(picker, i);
+        keys[i] = make_pick_key(score, i);
+    }
+    pad_keys(picker);
 }
 
 } // namespace
@@ -108,13 +162,8 @@ int settle_best(MovePicker& picker, int best) {
 }
 
 void score_moves(MovePicker& picker, const SearchThread& t, const Move& hash_move) {
-    const StackEntry& node = t.stack[ply];
-    const StackEntry& parent = t.stack[ply - 1];
-    const Move counter =
-        ply > 1 && parent.move.from != 0 ? t.counter_moves[parent.piece][parent.move.to] : NO_MOVE;
-    const std::uint64_t hash = move_text(hash_move), killer1 = move_text(node.killers[0]),
-                        killer2 = move_text(node.killers[1]), counter_text = move_text(counter);
-    const int* const history = &t.history[side_to_move][0][0];
+    const QuietScores quiets = quiet_scores(t);
+    const std::uint64_t hash = move_text(hash_move);
     const int count = picker.list.count;
     const Move* const moves = picker.list.moves;
     int* const keys = picker.keys;
@@ -124,22 +173,47 @@ void score_moves(MovePicker& picker, const SearchThread& t, const Move& hash_mov
         const Move& m = moves[i];
         const std::uint64_t text = move_text(m);
         int score;
-        if (text == hash) {
+        if (text == hash)
             score = HASH_MOVE_SCORE;
-        } else if (!is_quiet(m)) {
+        else if (!is_quiet(m))
             score = is_under_promotion(m) ? UNDER_PROMOTION_SCORE : capture_score(picker, i);
-        } else {
-            score = history[m.from * BOARD_CELLS + m.to];
-            if (text == killer1)
-                score = KILLER1_SCORE;
-            else if (text == killer2)
-                score = KILLER2_SCORE;
-            else if (text == counter_text)
-                score = COUNTER_MOVE_SCORE;
-        }
+        else
+            score = quiet_score(quiets, m, text);
         keys[i] = make_pick_key(score, i);
     }
     pad_keys(picker);
+}
+
+void start_staged_moves(StagedPicker& staged, const Move& hash_move) {
+    Move move{hash_move.from, hash_move.to, EMPTY, 0, hash_move.promotion, NO_CASTLE, 0};
+    staged.hash_move = move.from != 0 && complete_pseudo_legal(move) ? move : NO_MOVE;
+    staged.stage = STAGE_HASH_MOVE;
+}
+
+bool next_move_early_stages(StagedPicker& staged, const SearchThread& t, Move*& move, int& score) {
+    if (staged.stage == STAGE_HASH_MOVE) {
+        staged.stage = STAGE_GENERATE;
+        if (staged.hash_move.from != 0) {
+            move = &staged.hash_move;
+            score = HASH_MOVE_SCORE;
+            return true;
+        }
+    }
+    MovePicker& picker = staged.picker;
+    picker.list.count = 0;
+    generate_moves(picker.list);
+    score_list_after_hash_move(picker, staged.hash_move);
+    staged.stage = STAGE_CAPTURES;
+    return next_staged_move(staged, t, move, score);
+}
+
+void score_quiet_moves(MovePicker& picker, const SearchThread& t) {
+    const QuietScores quiets = quiet_scores(t);
+    for (int i = picker.next; i < picker.list.count; ++i) {
+        const Move& m = picker.list.moves[i];
+        if (score_of_key(picker.keys[i]) == PENDING_QUIET_SCORE)
+            picker.keys[i] = make_pick_key(quiet_score(quiets, m, move_text(m)), i);
+    }
 }
 
 void score_captures(MovePicker& picker, const Move& hash_move) {

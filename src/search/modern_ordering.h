@@ -1,6 +1,8 @@
 // Move ordering of the modern search: the hash move, winning captures by victim and attacker,
-// killers, the counter-move, quiet moves by history, losing captures last. Moves are scored once
-// and picked best first, so a cut-off spares the rest of the work.
+// killers, the counter-move, quiet moves by history, losing captures last. The hash move is tried
+// before any move is generated; the quiet moves are scored only once the winning captures are
+// done, with the history those captures' searches left. Moves are picked best first, so a
+// cut-off spares the rest of the work.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,13 @@ constexpr int PICK_INDEX_BITS = 9;
 static_assert(MAX_MOVES <= 1 << PICK_INDEX_BITS);
 constexpr int PICK_GROUP = 8; // keys the scan for the best compares at once
 
+// Ordering scores come in bands ORDER_BAND apart. A quiet move waits between the winning
+// captures and the killers with this score until it is scored.
+constexpr int ORDER_BAND = 1 << 17;
+constexpr int PENDING_QUIET_SCORE = 3 * ORDER_BAND + ORDER_BAND / 2;
+// The hash move, once tried, comes up after every other move: then the node has no more.
+constexpr int TRIED_HASH_MOVE_SCORE = -6 * ORDER_BAND;
+
 // A node's moves with their scores, picked one by one. Each key holds a move's score above its
 // place in the list, counted from the end, so that the largest key is the first of the best
 // moves. A capture that may lose material is scored as winning until it is the best one left;
@@ -31,9 +40,26 @@ struct MovePicker {
     int next = 0;
 };
 
+// What a staged picker hands out next.
+enum PickStage : std::uint8_t { STAGE_HASH_MOVE, STAGE_GENERATE, STAGE_CAPTURES, STAGE_REST };
+
+// The moves of a node of the main search, produced in stages: the hash move, then the generated
+// list without it.
+struct StagedPicker {
+    MovePicker picker;
+    Move hash_move; // the generated form of the hash move, from 0 when it cannot be played
+    PickStage stage;
+};
+
 // Scores every move of picker.list for the node at ply: `hash_move` first (from, to and
 // promotion compared). Reads the board, line_sums and the thread's tables.
 void score_moves(MovePicker& picker, const SearchThread& t, const Move& hash_move);
+// Starts the staged moves of the node at ply; the hash move counts only when it can be played in
+// the position. Reads the board.
+void start_staged_moves(StagedPicker& staged, const Move& hash_move);
+// The next move of the node at ply, or false when none is left; `score` gets its ordering score.
+// Generates the moves after the hash move. Reads the board, line_sums and the thread's tables.
+inline bool next_staged_move(StagedPicker& staged, const SearchThread& t, Move*& move, int& score);
 // Scores a captures-only list by SEE and victim, for quiescence.
 void score_captures(MovePicker& picker, const Move& hash_move);
 // The best move not yet picked, or false when none is left; `score` gets its ordering score.
@@ -68,14 +94,20 @@ int best_key_index(const int* keys, int first, int count);
 // From the place of the best key, the place of the best move once the exchanges of the marked
 // captures that come up as the best are worked out.
 int settle_best(MovePicker& picker, int best);
+// The first stages of next_staged_move: the hash move, then the generation and the scores of
+// the captures.
+bool next_move_early_stages(StagedPicker& staged, const SearchThread& t, Move*& move, int& score);
+// Gives the quiet moves not yet picked their scores, from the tables as they are now.
+void score_quiet_moves(MovePicker& picker, const SearchThread& t);
 
-inline bool pick_move(MovePicker& picker, Move*& move, int& score) {
+// The place of the best move not yet picked, its exchange worked out when it is marked.
+inline int best_move_index(MovePicker& picker) {
+    const int best = best_key_index(picker.keys, picker.next, picker.list.count);
+    return picker.exchange_unknown[best] ? settle_best(picker, best) : best;
+}
+// Hands out the move at `best` as the next one.
+inline void take_move(MovePicker& picker, int best, Move*& move, int& score) {
     const int i = picker.next;
-    if (i >= picker.list.count)
-        return false;
-    int best = best_key_index(picker.keys, i, picker.list.count);
-    if (picker.exchange_unknown[best])
-        best = settle_best(picker, best);
     // The move at `i` takes the best one's place, and its key the place with it.
     Move* const moves = picker.list.moves;
     std::uint64_t here, there;
@@ -88,7 +120,30 @@ inline bool pick_move(MovePicker& picker, Move*& move, int& score) {
     picker.keys[best] = make_pick_key(score_of_key(picker.keys[i]), best);
     move = &moves[i];
     ++picker.next;
+}
+
+inline bool pick_move(MovePicker& picker, Move*& move, int& score) {
+    if (picker.next >= picker.list.count)
+        return false;
+    take_move(picker, best_move_index(picker), move, score);
     return true;
+}
+
+// The quiet moves are scored when the first of them comes up as the best.
+inline bool next_staged_move(StagedPicker& staged, const SearchThread& t, Move*& move, int& score) {
+    if (staged.stage < STAGE_CAPTURES)
+        return next_move_early_stages(staged, t, move, score);
+    MovePicker& picker = staged.picker;
+    if (picker.next >= picker.list.count)
+        return false;
+    int best = best_move_index(picker);
+    if (staged.stage == STAGE_CAPTURES && score_of_key(picker.keys[best]) == PENDING_QUIET_SCORE) {
+        score_quiet_moves(picker, t);
+        staged.stage = STAGE_REST;
+        best = best_move_index(picker);
+    }
+    take_move(picker, best, move, score);
+    return score != TRIED_HASH_MOVE_SCORE;
 }
 
 } // namespace tarvik

@@ -322,11 +322,10 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     if (depth >= IIR_MIN_DEPTH && hit.move.from == 0)
         --depth;
 
-    // Step 9: generate and order.
-    MovePicker picker;
-    picker.list.count = 0;
-    generate_moves(picker.list);
-    score_moves(picker, t, hit.move);
+    // Step 9: order: the hash move first, the other moves generated only when it gives no
+    // cut-off.
+    StagedPicker staged;
+    start_staged_moves(staged, hit.move);
 
     // Step 10: search the moves.
     const SquareSet answers = in_check_now ? check_answer_squares() : 0;
@@ -338,13 +337,13 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     int quiet_count = 0;
     Move* move = nullptr;
     int order_score = 0;
-    while (pick_move(picker, move, order_score)) {
+    while (next_staged_move(staged, t, move, order_score)) {
         const bool quiet = is_quiet(*move);
         // Step 10a: pruning near the leaves, once a move that is not lost has been found.
         if (!root && !in_check_now && best_score > -MATE_BOUND) {
             if (quiet && depth <= LMP_DEPTH &&
                 quiet_count >= LMP_BASE + depth * depth / (improving ? 1 : 2)) {
-                drop_quiet_moves(picker);
+                drop_quiet_moves(staged.picker);
                 continue;
             }
             // Futility: a quiet move cannot lift a hopeless evaluation to alpha, unless it
