@@ -116,26 +116,29 @@ void pad_keys(MovePicker& picker) {
         picker.keys[picker.list.count + j] = INT_MIN;
 }
 
+// Gives every move of the list its key, from score_of(move, place in the list). No exchange is
+// marked unknown before score_of runs; it marks the captures whose exchange waits.
+template <typename ScoreOf> void key_list(MovePicker& picker, ScoreOf score_of) {
+    const int count = picker.list.count;
+    picker.next = 0;
+    std::memset(picker.exchange_unknown, 0, static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        picker.keys[i] = make_pick_key(score_of(picker.list.moves[i], i), i);
+    pad_keys(picker);
+}
+
 // Scores the captures of a freshly generated list; the quiet moves wait. The hash move, tried
 // already, stays in its place, so that moves of equal scores keep the generator's order, but
 // below every other move.
 void score_list_after_hash_move(MovePicker& picker, const Move& hash_move) {
     const std::uint64_t hash = move_text(hash_move);
-    const int count = picker.list.count;
-    const Move* const moves = picker.list.moves;
-    int* const keys = picker.keys;
-    picker.next = 0;
-    std::memset(picker.exchange_unknown, 0, static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const Move& m = moves[i];
-        int score = PENDING_QUIET_SCORE;
+    key_list(picker, [&](const Move& m, int i) {
         if (move_text(m) == hash)
-            score = TRIED_HASH_MOVE_SCORE;
-        else if (!is_quiet(m))
-            score = is_under_promotion(m) ? UNDER_PROMOTION_SCORE : capture_score(picker, i);
-        keys[i] = make_pick_key(score, i);
-    }
-    pad_keys(picker);
+            return TRIED_HASH_MOVE_SCORE;
+        if (is_quiet(m))
+            return PENDING_QUIET_SCORE;
+        return is_under_promotion(m) ? UNDER_PROMOTION_SCORE : capture_score(picker, i);
+    });
 }
 
 } // namespace
@@ -164,24 +167,14 @@ int settle_best(MovePicker& picker, int best) {
 void score_moves(MovePicker& picker, const SearchThread& t, const Move& hash_move) {
     const QuietScores quiets = quiet_scores(t);
     const std::uint64_t hash = move_text(hash_move);
-    const int count = picker.list.count;
-    const Move* const moves = picker.list.moves;
-    int* const keys = picker.keys;
-    picker.next = 0;
-    std::memset(picker.exchange_unknown, 0, static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const Move& m = moves[i];
+    key_list(picker, [&](const Move& m, int i) {
         const std::uint64_t text = move_text(m);
-        int score;
         if (text == hash)
-            score = HASH_MOVE_SCORE;
-        else if (!is_quiet(m))
-            score = is_under_promotion(m) ? UNDER_PROMOTION_SCORE : capture_score(picker, i);
-        else
-            score = quiet_score(quiets, m, text);
-        keys[i] = make_pick_key(score, i);
-    }
-    pad_keys(picker);
+            return HASH_MOVE_SCORE;
+        if (!is_quiet(m))
+            return is_under_promotion(m) ? UNDER_PROMOTION_SCORE : capture_score(picker, i);
+        return quiet_score(quiets, m, text);
+    });
 }
 
 void start_staged_moves(StagedPicker& staged, const Move& hash_move) {
@@ -218,23 +211,11 @@ void score_quiet_moves(MovePicker& picker, const SearchThread& t) {
 
 void score_captures(MovePicker& picker, const Move& hash_move) {
     const std::uint64_t hash = move_text(hash_move);
-    const int count = picker.list.count;
-    const Move* const moves = picker.list.moves;
-    int* const keys = picker.keys;
-    picker.next = 0;
-    std::memset(picker.exchange_unknown, 0, static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const Move& m = moves[i];
-        int score;
+    key_list(picker, [&](const Move& m, int i) {
         if (move_text(m) == hash)
-            score = HASH_MOVE_SCORE;
-        else if (is_under_promotion(m))
-            score = UNDER_PROMOTION_SCORE;
-        else
-            score = capture_score(picker, i);
-        keys[i] = make_pick_key(score, i);
-    }
-    pad_keys(picker);
+            return HASH_MOVE_SCORE;
+        return is_under_promotion(m) ? UNDER_PROMOTION_SCORE : capture_score(picker, i);
+    });
 }
 
 void drop_quiet_moves(MovePicker& picker) {
