@@ -74,6 +74,12 @@ int capture_score(MovePicker& picker, int i) {
     return GOOD_CAPTURE_BASE + mvv_lva(move);
 }
 
+// A capture or promotion: under-promotions go below every other move.
+int noisy_score(MovePicker& picker, int i) {
+    return is_under_promotion(picker.list.moves[i]) ? UNDER_PROMOTION_SCORE
+                                                    : capture_score(picker, i);
+}
+
 // The exchange of a move marked by capture_score: true when it does not lose material and the
 // move keeps its score; it drops to the losing band otherwise.
 bool settle_exchange(MovePicker& picker, int i) {
@@ -137,7 +143,7 @@ void score_list_after_hash_move(MovePicker& picker, const Move& hash_move) {
             return TRIED_HASH_MOVE_SCORE;
         if (is_quiet(m))
             return PENDING_QUIET_SCORE;
-        return is_under_promotion(m) ? UNDER_PROMOTION_SCORE : capture_score(picker, i);
+        return noisy_score(picker, i);
     });
 }
 
@@ -172,7 +178,7 @@ void score_moves(MovePicker& picker, const SearchThread& t, const Move& hash_mov
         if (text == hash)
             return HASH_MOVE_SCORE;
         if (!is_quiet(m))
-            return is_under_promotion(m) ? UNDER_PROMOTION_SCORE : capture_score(picker, i);
+            return noisy_score(picker, i);
         return quiet_score(quiets, m, text);
     });
 }
@@ -214,7 +220,7 @@ void score_captures(MovePicker& picker, const Move& hash_move) {
     key_list(picker, [&](const Move& m, int i) {
         if (move_text(m) == hash)
             return HASH_MOVE_SCORE;
-        return is_under_promotion(m) ? UNDER_PROMOTION_SCORE : capture_score(picker, i);
+        return noisy_score(picker, i);
     });
 }
 
