@@ -80,9 +80,14 @@ EngineRun run_engine(const EngineOptions& options) {
         if (i + 1 < options.writes.size())
             drain(from_engine[0], run.output, options.pause_ms);
     }
+    bool open = true;
+    if (!options.close_after.empty()) {
+        while (open && std::chrono::steady_clock::now() < deadline &&
+               lines_starting(run.output, options.close_after) < options.close_after_count)
+            open = drain(from_engine[0], run.output, 100);
+    }
     if (options.close_input)
         ::close(to_engine[1]);
-    bool open = true;
     while (open && std::chrono::steady_clock::now() < deadline)
         open = drain(from_engine[0], run.output, 100);
     if (open) {
@@ -103,6 +108,14 @@ EngineRun run_engine(const std::string& input) {
     EngineOptions options;
     options.writes = {input};
     return run_engine(options);
+}
+
+int lines_starting(const std::string& text, const std::string& prefix) {
+    int count = 0;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        count += line.rfind(prefix, 0) == 0;
+    return count;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

@@ -21,6 +21,11 @@ struct EngineOptions {
     int pause_ms = 50;               // pause between two writes
     int timeout_seconds = 30;
     bool close_input = true; // close standard input after the last write
+    // With close_input, the input stays open until the engine has written `close_after_count`
+    // lines starting with `close_after` (a GUI waits for the move it asked for before it goes;
+    // the end of input ends the engine at once).
+    std::string close_after;
+    int close_after_count = 1;
 };
 
 // Starts the engine in a fresh temporary directory and feeds it.
@@ -29,5 +34,7 @@ EngineRun run_engine(const EngineOptions& options);
 EngineRun run_engine(const std::string& input);
 // The lines of a text.
 std::vector<std::string> lines_of(const std::string& text);
+// How many lines of `text` start with `prefix`.
+int lines_starting(const std::string& text, const std::string& prefix);
 
 } // namespace tarvik_test

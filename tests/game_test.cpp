@@ -216,6 +216,7 @@ TEST(EngineGame, PerftIsDeclinedDuringASearch) {
     EngineOptions options;
     options.writes = {"st 2\ngo\n", "perft 3\n"};
     options.pause_ms = 300;
+    options.close_after = "move ";
     const EngineRun run = run_engine(options);
     EXPECT_EQ(run.exit_status, 0);
     int declined = 0, moves = 0;

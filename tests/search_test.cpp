@@ -394,25 +394,27 @@ TEST_F(SearchTest, PositionCommandsDuringTheSearchRunOnTheRootPosition) {
     }
 }
 
-// The search polls its input at its 1000th call of alpha_beta and quiesce, so a "?" waiting
-// from the start always lands at the same node.
+// The search polls its input at its 1000th alpha-beta call, so a "?" waiting from the start
+// always lands at the same node.
 TEST_F(SearchTest, QuestionMarkEndsTheSearchWithTheBestMoveSoFar) {
     struct Case {
-        const char* fen;
+        const char* fen; // nullptr: the new game after e2e4
         int cut_iteration;
         bool root_move_done;
         const char* best;
         const char* last_line_start;
     } cases[] = {
-        // Not one root move of iteration 2 finished: iteration 1's move, and no output.
-        {"r1bq1rk1/ppp1bppp/2n2n2/3pp3/2PP4/2N1PN2/PP2BPPP/R1BQK2R w KQ - 0 7", 2, false, "d4e5",
-         nullptr},
+        // Not one root move of iteration 4 finished: iteration 3's move, and no output.
+        {nullptr, 4, false, "g8f6", nullptr},
         // Iteration 5 had finished a root move: it is taken and summed up.
         {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", 5, true, "e2e3", "depth: 5, score: 107, "},
     };
     for (const Case& c : cases) {
         set_initial_position(false);
-        ASSERT_TRUE(set_position_from_fen(c.fen));
+        if (c.fen == nullptr)
+            play("e2e4");
+        else
+            ASSERT_TRUE(set_position_from_fen(c.fen));
         const tarvik_test::BoardState root = tarvik_test::capture_state();
         post_thinking = true;
         input.write("?\n");
@@ -470,6 +472,14 @@ std::string without_times(const std::string& line) {
            std::to_string(node_count) + " " + line.substr(static_cast<std::size_t>(rest));
 }
 
+// `input`, with the input held open until the engine has moved, as a GUI waits for the move.
+EngineOptions until_move(const std::string& input) {
+    EngineOptions options;
+    options.writes = {input};
+    options.close_after = "move ";
+    return options;
+}
+
 TEST(SearchBinary, ResultLinesAfterTheEnginesMatingMove) {
     struct Case {
         const char* depth;
@@ -519,7 +529,7 @@ TEST(SearchBinary, DepthFourSearches) {
           "1-0 {White Mates}"}},
     };
     for (const Case& c : cases) {
-        const auto run = run_engine(c.input);
+        const auto run = run_engine(until_move(c.input));
         std::vector<std::string> lines;
         for (const std::string& line : after_greeting(run.output))
             lines.push_back(without_times(line));
@@ -540,7 +550,7 @@ TEST(SearchBinary, RepetitionAfterTheLongestGames) {
         "new\nforce\nsetboard 3qk3/8/p7/8/8/P7/8/4K1N1 w - - 0 1\n" + repeat + "sd 4\ngo\n";
     auto search_lines = [](const std::string& input) {
         std::vector<std::string> lines;
-        for (const std::string& line : after_greeting(run_engine(input).output))
+        for (const std::string& line : after_greeting(run_engine(until_move(input)).output))
             lines.push_back(without_times(line));
         return lines;
     };
@@ -578,6 +588,7 @@ TEST(SearchBinary, QueenFilledPositionAnswersAtOnce) {
         EngineOptions options;
         options.writes = {c.start, "", c.command};
         options.pause_ms = PAUSE_MS;
+        options.close_after = c.reply;
         const auto began = std::chrono::steady_clock::now();
         const auto run = run_engine(options);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
@@ -606,6 +617,7 @@ TEST(SearchBinary, RefusedCommandsLeaveTheSearchRunning) {
                           "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\nst 1\ngo\n",
                           "", std::string(c.command) + "\n"};
         options.pause_ms = 200;
+        options.close_after = "move ";
         const auto run = run_engine(options);
         EXPECT_FALSE(run.timed_out);
         const std::vector<std::string> lines = lines_of(run.output);
@@ -644,11 +656,12 @@ TEST(SearchBinary, QuestionMarkMovesAtOnce) {
 }
 
 TEST(SearchBinary, ResultAbandonsTheSearchSilently) {
-    const EngineOptions options = during_search("result 1-0 {White wins}\n", "sd 3\ne2e4\n");
+    EngineOptions options = during_search("result 1-0 {White wins}\n", "sd 3\ne2e4\n");
+    options.close_after = "move ";
     const auto run = run_engine(options);
     EXPECT_FALSE(run.timed_out);
     // Nothing for the abandoned search; the next game plays as a fresh one would.
-    const auto fresh = run_engine("new\nnopost\nst 30\nsd 3\ne2e4\n");
+    const auto fresh = run_engine(until_move("new\nnopost\nst 30\nsd 3\ne2e4\n"));
     const std::vector<std::string> lines = after_greeting(run.output);
     EXPECT_EQ(lines, after_greeting(fresh.output));
     ASSERT_EQ(lines.size(), 1u);

@@ -6,6 +6,7 @@
 
 using tarvik_test::EngineOptions;
 using tarvik_test::lines_of;
+using tarvik_test::lines_starting;
 using tarvik_test::run_engine;
 
 TEST(Startup, GreetsWithoutBookAndQuits) {
@@ -32,19 +33,37 @@ TEST(Startup, EndOfInputEndsCleanly) {
     }
 }
 
+// The informational flags answer on standard output with status 0; a command line the engine
+// cannot read gets status 2 and nothing on standard output.
+TEST(Startup, CommandLineFlags) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string first_line; // of standard output; empty: no output
+    };
+    const std::vector<Case> cases = {
+        {{"--version"}, 0, "Tarvik 1.0.2"},
+        {{"--help"}, 0, "usage: tarvik [--search classic|modern]  the engine, on standard input"},
+        {{"--verbose"}, 2, ""},
+        {{"--version", "extra"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        EngineOptions options;
+        options.arguments = c.arguments;
+        const auto run = run_engine(options);
+        EXPECT_EQ(run.exit_status, c.status);
+        const std::vector<std::string> lines = lines_of(run.output);
+        EXPECT_EQ(lines.empty() ? "" : lines.front(), c.first_line);
+    }
+}
+
 namespace {
 
 const std::vector<std::string> GREETING = {"tellics set 1 Tarvik version 1.0.2",
                                            "tellics otell Hello from Tarvik version 1.0.2!",
                                            "tellics set 1 Tarvik version 1.0.2"};
 const std::pair<std::string, std::string> EMPTY_BOOK = {"tarvik.opn", ""};
-
-int lines_starting(const std::string& output, const std::string& prefix) {
-    int count = 0;
-    for (const std::string& line : lines_of(output))
-        count += line.rfind(prefix, 0) == 0;
-    return count;
-}
 
 TEST(Startup, GreetsWithBook) {
     EngineOptions options;
@@ -102,7 +121,9 @@ TEST(Startup, StartupFileEffects) {
         EngineOptions options;
         if (c.ini)
             options.files = {{"tarvik.ini", c.ini}};
-        options.writes = {c.input};
+        // The ping is answered once everything before it is done, a search included.
+        options.writes = {std::string(c.input) + "ping 99\n"};
+        options.close_after = "pong 99";
         auto run = run_engine(options);
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(lines_starting(run.output, "tellics otell Hello"), 1) << run.output;
@@ -153,6 +174,41 @@ TEST(Startup, EndsCleanly) {
         EXPECT_FALSE(run.timed_out);
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(lines_of(run.output), GREETING);
+    }
+}
+
+// The end of input is a "quit" in every state: the interface has gone, and a search would
+// otherwise run its whole minute. A UCI search still owes its "bestmove" and sends it.
+TEST(Startup, EndOfInputEndsEveryState) {
+    const std::string modern_xboard = "xboard\nprotover 2\noption Search=modern\n";
+    const std::string modern_uci = "uci\nsetoption name Search value modern\n";
+    struct Case {
+        const char* name;
+        std::string input; // the input ends while its last command runs
+        int bestmoves;
+    };
+    const std::vector<Case> cases = {
+        {"xboard search", "new\nlevel 3 4 2\ne2e4\n", 0},
+        {"xboard modern search", modern_xboard + "new\nlevel 3 4 2\ne2e4\n", 0},
+        {"xboard analysis", "xboard\nprotover 2\nanalyze\n", 0},
+        {"xboard modern analysis", modern_xboard + "analyze\n", 0},
+        {"UCI search with a time", "uci\nposition startpos\ngo movetime 60000\n", 1},
+        {"UCI modern search with a time", modern_uci + "position startpos\ngo movetime 60000\n", 1},
+        {"UCI endless search", "uci\nposition startpos\ngo infinite\n", 1},
+        {"UCI modern endless search", modern_uci + "position startpos\ngo infinite\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineOptions options;
+        options.files = {EMPTY_BOOK};
+        options.writes = {c.input, ""};
+        options.pause_ms = 300; // the search is running when the input ends
+        options.timeout_seconds = 10;
+        const auto run = run_engine(options);
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(lines_starting(run.output, "move "), 0) << run.output;
+        EXPECT_EQ(lines_starting(run.output, "bestmove "), c.bestmoves) << run.output;
     }
 }
 
@@ -224,6 +280,8 @@ TEST(Startup, ClockIsChargedWithTheIncrement) {
         options.writes.push_back("go\n");
     }
     options.pause_ms = 20;
+    options.close_after = "move ";
+    options.close_after_count = 3;
     auto run = run_engine(options);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(lines_starting(run.output, "move "), 3) << run.output;

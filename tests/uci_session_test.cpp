@@ -186,7 +186,7 @@ TEST(UciReports, StoppedIterationEndsWithAnInfoLine) {
     constexpr double SECONDS = 1000;
     constexpr SearchHooks UCI_HOOKS{poll_input, report_uci, report_uci, clock_seconds};
     reset_engine_state();
-    load_fen("r1bq1rk1/ppp1bppp/2n2n2/3pp3/2PP4/2N1PN2/PP2BPPP/R1BQK2R w KQ - 0 7");
+    load_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     uci_mode = true;
     StdinPipe input;
     input.write("stop\n");
@@ -199,8 +199,8 @@ TEST(UciReports, StoppedIterationEndsWithAnInfoLine) {
     const std::vector<std::string> lines = lines_of(testing::internal::GetCapturedStdout());
     uci_mode = false;
     ASSERT_TRUE(result.unfinished);
-    // In this position the first look at the input comes during the first root move of
-    // iteration 2; a change to the search may move it, and then another position is needed.
+    // In the initial position the first look at the input comes during the first root move of
+    // iteration 4; a change to the search may move it, and then another position is needed.
     ASSERT_TRUE(iteration_incomplete && iteration_depth > 1) << "stopped at " << iteration_depth;
     ASSERT_GE(lines.size(), 2u);
     const std::string& last = lines.back();

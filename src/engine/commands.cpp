@@ -316,21 +316,31 @@ int st_command(const char* line, const char* arguments) {
     return 1;
 }
 
+// A table size taken up now, so that the next search starts at once (during a search, by the
+// next one); one that cannot be had leaves the table as it was.
+void ready_tables(const char* line) {
+    if (!inside_search && !ready_modern_tables() && answers_errors())
+        reject("out of memory", line);
+}
+
 // "option Search=classic|modern"; the GUI's other options are accepted without an answer.
 int option_command(const char* line, const char* arguments) {
-    if (std::strncmp(arguments, "Search=", 7) == 0 && !select_search(arguments + 7) &&
-        answers_errors())
+    if (std::strncmp(arguments, "Search=", 7) != 0)
+        return 1;
+    if (select_search(arguments + 7))
+        ready_tables(line);
+    else if (answers_errors())
         reject("bad arguments", line);
     return 1;
 }
 
-// "memory N": megabytes for the modern search's table, taken up by its next search.
+// "memory N": megabytes for the modern search's table.
 int memory_command(const char* line, const char* arguments) {
     long megabytes = 0;
-    if (!read_integer(arguments, 1, MAX_HASH_MB, megabytes) || !set_hash_megabytes(megabytes)) {
-        if (answers_errors())
-            reject("bad arguments", line);
-    }
+    if (read_integer(arguments, 1, MAX_HASH_MB, megabytes) && set_hash_megabytes(megabytes))
+        ready_tables(line);
+    else if (answers_errors())
+        reject("bad arguments", line);
     return 1;
 }
 
@@ -528,10 +538,13 @@ void run_pending_command() {
         return;
     char* line = polled_line;
     if (command_reader.read_line(POLLING, line) <= 0) {
-        // Without input nothing could end an analysis or an endless UCI search any more; a
-        // search with a limit runs to it and gives its move.
-        if (command_reader.input_ended() && (analysis_mode || endless_search))
+        // The end of input is a "quit": the interface has gone. A UCI search still gives the
+        // move it owes, after which the session's loop ends.
+        if (command_reader.input_ended() && !command_reader.reading_file()) {
+            if (!uci_mode)
+                std::exit(0);
             request_stop();
+        }
         return;
     }
     if (uci_mode) {

@@ -57,8 +57,9 @@ constexpr const char* BENCH_POSITIONS[] = {
     "8/3k4/8/2K5/8/8/8/7Q w - - 0 1",
 };
 
-// The bench looks at the input as a game does and prints no thinking.
-constexpr SearchHooks BENCH_HOOKS{poll_input, nullptr, nullptr, clock_seconds};
+// The bench is a command-line run: it reads no input (whose end would end the program) and
+// prints no thinking.
+constexpr SearchHooks BENCH_HOOKS{nullptr, nullptr, nullptr, clock_seconds};
 
 long long milliseconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -

@@ -7,6 +7,7 @@
 #include "engine/game.h"
 #include "engine/modern_play.h"
 #include "engine/text.h"
+#include "version.h"
 
 namespace {
 
@@ -14,10 +15,15 @@ constexpr int DEFAULT_BENCH_DEPTH = 6;
 constexpr long MAX_DEPTH_ARGUMENT = 30; // the deepest bench or perft the command line takes
 constexpr int MODERN_BENCH_DEPTH = 13;
 
+constexpr const char* USAGE =
+    "usage: tarvik [--search classic|modern]  the engine, on standard input\n"
+    "       tarvik bench [DEPTH] [--search classic|modern]\n"
+    "       tarvik perft DEPTH [FEN]\n"
+    "       tarvik --version | --help\n";
+
+// A command line the program cannot read: the usage on standard error, status 2.
 int usage() {
-    std::fprintf(stderr, "usage: tarvik [--search classic|modern]  the engine, on standard input\n"
-                         "       tarvik bench [DEPTH] [--search classic|modern]\n"
-                         "       tarvik perft DEPTH [FEN]\n");
+    std::fputs(USAGE, stderr);
     return 2;
 }
 
@@ -44,6 +50,14 @@ int main(int argc, char** argv) {
         return usage();
     if (argc == 1)
         tarvik::run_engine();
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s\n", tarvik::UCI_NAME);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
     int depth = DEFAULT_BENCH_DEPTH;
     if (std::strcmp(argv[1], "bench") == 0 && argc <= 3) {
         if (argc == 3 && !read_depth(argv[2], depth))

@@ -2,10 +2,12 @@
 // that poll the input and print the thinking, and turns the protocols' clocks into limits.
 #include "engine/modern_play.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <strings.h>
 
 #include "board/notation.h"
 #include "board/position.h"
@@ -42,18 +44,24 @@ struct ModernEngine {
 
 ModernEngine modern; // the engine's one instance
 
-// The table and thread exist from the first search on, so that a classic session never pays
-// for them; a new size is taken up between searches, never under a running one.
-void ensure_tables() {
+// The table and thread exist once the modern search is selected, so that a classic session
+// never pays for them. A new size is taken up when it is set, never under a running search; one
+// that cannot be had leaves the table as it was (or, when there is none yet, the default size).
+bool ensure_tables() {
     if (modern.thread == nullptr) {
         modern.thread = std::make_unique<SearchThread>();
         clear_search_thread(*modern.thread);
     }
-    if (modern.table_megabytes != modern.hash_megabytes) {
-        if (!resize_table(modern.table, modern.hash_megabytes))
-            modern.hash_megabytes = DEFAULT_HASH_MB;
+    if (modern.table_megabytes == modern.hash_megabytes)
+        return true;
+    if (resize_table(modern.table, modern.hash_megabytes)) {
         modern.table_megabytes = modern.hash_megabytes;
+        return true;
     }
+    if (modern.table_megabytes == 0 && resize_table(modern.table, DEFAULT_HASH_MB))
+        modern.table_megabytes = DEFAULT_HASH_MB;
+    modern.hash_megabytes = modern.table_megabytes;
+    return false;
 }
 
 // Appends the principal variation to `out`, each move written through `format`.
@@ -74,9 +82,9 @@ void send_uci_report(const SearchReport& r) {
     int used = std::snprintf(line, sizeof line, "info depth %d seldepth %d score %s %d", r.depth,
                              r.seldepth, r.mate_moves != 0 ? "mate" : "cp",
                              r.mate_moves != 0 ? r.mate_moves : r.score);
-    used +=
-        std::snprintf(line + used, sizeof line - static_cast<std::size_t>(used),
-                      " nodes %ld nps %lld hashfull %d time %lld pv", r.nodes, nps, r.hashfull, ms);
+    used += std::snprintf(line + used, sizeof line - static_cast<std::size_t>(used),
+                          " nodes %ld nps %lld hashfull %d time %lld%s", r.nodes, nps, r.hashfull,
+                          ms, r.pv_length > 0 ? " pv" : "");
     append_pv(line, used, r, " %s");
     send("%s\n", line);
 }
@@ -119,9 +127,9 @@ bool modern_selected() {
 }
 
 bool select_search(const char* name) {
-    if (std::strcmp(name, "classic") != 0 && std::strcmp(name, "modern") != 0)
+    if (strcasecmp(name, "classic") != 0 && strcasecmp(name, "modern") != 0)
         return false;
-    modern.selected = name[0] == 'm';
+    modern.selected = strcasecmp(name, "modern") == 0;
     return true;
 }
 
@@ -137,6 +145,14 @@ bool set_move_overhead(long milliseconds) {
         return false;
     modern.move_overhead_ms = milliseconds;
     return true;
+}
+
+bool ready_modern_tables() {
+    return !modern.selected || ensure_tables();
+}
+
+int modern_table_megabytes() {
+    return modern.table_megabytes;
 }
 
 void clear_modern_tables() {
@@ -158,7 +174,9 @@ ClockState xboard_clock_state() {
         clock.move_time_ms = std::llround(fixed_move_seconds * MILLISECONDS);
         return clock;
     }
-    clock.time_left_ms = std::llround(engine_clock * MILLISECONDS);
+    // A clock at or below zero gives the least thinking time; a negative one must not read as
+    // "no clock".
+    clock.time_left_ms = std::max(0LL, std::llround(engine_clock * MILLISECONDS));
     clock.increment_ms = std::llround(increment * MILLISECONDS);
     if (moves_per_control > 0) {
         // The engine's own moves since the start of the record, within the current control.
@@ -172,13 +190,21 @@ SearchResult modern_search(const SearchLimits& limits) {
     ensure_tables();
     modern.last_reported_move = NO_MOVE;
     const SearchResult result = search_position(*modern.thread, modern.table, limits, MODERN_HOOKS);
-    // A move found in an unfinished iteration gets a last line, so the GUI sees what is played.
+    if (!uci_mode || result.abandoned)
+        return result;
+    // A root without a move still gets the line that says why "bestmove 0000" follows.
+    if (result.ending == RootEnding::MATED || result.ending == RootEnding::STALEMATE) {
+        send("info depth 1 score %s\n", result.ending == RootEnding::MATED ? "mate 0" : "cp 0");
+        return result;
+    }
+    // A move found in an unfinished iteration gets a last line, so the GUI sees what is played;
+    // one from an unfinished first iteration is shown at depth 1.
     const Move& reported = modern.last_reported_move;
-    if (uci_mode && !result.abandoned && result.move.from != 0 &&
+    if (result.move.from != 0 &&
         (reported.from != result.move.from || reported.to != result.move.to ||
          reported.promotion != result.move.promotion)) {
         SearchReport report;
-        report.depth = result.depth;
+        report.depth = std::max(result.depth, 1);
         report.score = result.score;
         report.mate_moves = mate_moves(result.score);
         report.nodes = result.nodes;

@@ -17,9 +17,14 @@ constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
 bool modern_selected();
 // The option Search: "classic" or "modern"; false, nothing changed, for any other text.
 bool select_search(const char* name);
-// The option Hash / the xboard memory: the table's megabytes, 1..MAX_HASH_MB, taken up by the
-// next search; false outside.
+// The option Hash / the xboard memory: the table's megabytes, 1..MAX_HASH_MB, taken up by
+// ready_modern_tables; false outside.
 bool set_hash_megabytes(long megabytes);
+// With the modern search selected, allocates its table at the size asked for (and its thread),
+// so that the next search starts at once. False when the memory cannot be had: the table then
+// keeps its size (modern_table_megabytes, 0 for none: the search runs without a table).
+bool ready_modern_tables();
+int modern_table_megabytes();
 // The option Move Overhead in milliseconds, 0..MAX_MOVE_OVERHEAD_MS; false outside.
 bool set_move_overhead(long milliseconds);
 // Empties the table and the move tables: a new game, or the Clear Hash button.

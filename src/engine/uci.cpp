@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "board/legal_moves.h"
 #include "board/notation.h"
@@ -31,7 +32,6 @@
 namespace tarvik {
 
 bool uci_mode;
-bool endless_search;
 
 namespace {
 
@@ -117,9 +117,17 @@ void start_position() {
     begin_game_history();
 }
 
+// A position the engine cannot take in: the GUI hears why, and no search runs until the next
+// good one.
+void refuse_position(const char* kind, const char* text) {
+    send("info string Error (%s): %s\n", kind, text);
+    position_refused = true;
+}
+
 // "position startpos|fen FEN [moves M...]": the game is set up and its moves are played
 // through the game record, so the book and the repetition test see the whole game. Anything
-// wrong leaves the previous game as it was.
+// wrong leaves the previous game as it was, but marks it refused: the GUI asked for another
+// position, and searching the old one would answer a question it did not ask.
 void set_position(const char* line, const Tokens& tokens) {
     if (tokens.overflow) {
         // The game cannot be set up whole; an older position must not be searched instead.
@@ -143,15 +151,15 @@ void set_position(const char* line, const Tokens& tokens) {
             used += size;
         }
         if (fen[0] == 0) {
-            send("info string Error (bad arguments): %s\n", line);
+            refuse_position("bad arguments", line);
             return;
         }
     } else if (tokens.count < 2 || !is(tokens.words[1], "startpos")) {
-        send("info string Error (bad arguments): %s\n", line);
+        refuse_position("bad arguments", line);
         return;
     }
     if (next < tokens.count && !is(tokens.words[next], "moves")) {
-        send("info string Error (bad arguments): %s\n", line);
+        refuse_position("bad arguments", line);
         return;
     }
     if (tokens.count - next - 1 > MAX_RECORDED_PLIES) {
@@ -166,14 +174,14 @@ void set_position(const char* line, const Tokens& tokens) {
         position_refused = false;
         begin_game_history();
     } else {
-        send("info string Error (illegal position): %s\n", fen);
+        refuse_position("illegal position", fen);
         return;
     }
     for (int i = next + 1; i < tokens.count; ++i) {
         Move move = NO_MOVE;
         if (!find_legal_move(tokens.words[i], move)) {
             restore_saved_history();
-            send("info string Error (illegal move): %s\n", tokens.words[i]);
+            refuse_position("illegal move", tokens.words[i]);
             return;
         }
         play_recorded_move(move);
@@ -205,6 +213,11 @@ int join_words(const Tokens& tokens, int first, const char* stop, char* out) {
     return i;
 }
 
+// Option names and the words of check and combo values are not case-sensitive in UCI.
+bool same_name(const char* word, const char* name) {
+    return strcasecmp(word, name) == 0;
+}
+
 // "setoption name NAME [value VALUE]"; names and values may hold blanks.
 bool apply_option(const Tokens& tokens) {
     char name[OPTION_TEXT_SIZE], value[OPTION_TEXT_SIZE];
@@ -215,29 +228,40 @@ bool apply_option(const Tokens& tokens) {
         return false;
     const bool has_value = at < tokens.count;
     long number = 0;
-    if (is(name, "OwnBook") && has_value && (is(value, "true") || is(value, "false"))) {
-        own_book = is(value, "true");
+    if (same_name(name, "OwnBook") && has_value &&
+        (same_name(value, "true") || same_name(value, "false"))) {
+        own_book = same_name(value, "true");
         return true;
     }
-    if (is(name, "Search") && has_value)
+    if (same_name(name, "Search") && has_value)
         return select_search(value);
-    if (is(name, "Hash") && has_value && read_count(value, number))
+    if (same_name(name, "Hash") && has_value && read_count(value, number))
         return set_hash_megabytes(number);
-    if (is(name, "Move Overhead") && has_value && read_count(value, number))
+    if (same_name(name, "Move Overhead") && has_value && read_count(value, number))
         return set_move_overhead(number);
     // GUIs set Threads whether or not it is offered; the search has one thread.
-    if (is(name, "Threads") && has_value && read_count(value, number))
+    if (same_name(name, "Threads") && has_value && read_count(value, number))
         return true;
-    if (is(name, "Clear Hash") && !has_value) {
+    if (same_name(name, "Clear Hash") && !has_value) {
         clear_modern_tables();
         return true;
     }
     return false;
 }
 
+// A table size taken up now, so that "readyok" and the next "go" find the table ready; one
+// that cannot be had is reported with the size the table keeps.
+void ready_tables() {
+    if (!ready_modern_tables())
+        send("info string Error (out of memory): the hash table keeps %d MB\n",
+             modern_table_megabytes());
+}
+
 void set_option(const char* line, const Tokens& tokens) {
     if (!apply_option(tokens))
         send("info string Error (bad arguments): %s\n", line);
+    else
+        ready_tables();
 }
 
 // What "go" asks for; a field not given is -1.
@@ -349,7 +373,6 @@ void go(const char* line, const Tokens& tokens) {
         allotment = SHORTEST_ALLOTMENT;
     const int depth_limit =
         request.depth < 0 ? 0 : static_cast<int>(std::min<long>(request.depth, MAX_SEARCH_DEPTH));
-    endless_search = endless && depth_limit == 0;
 
     begin_search();
     stop_received = false;
@@ -357,7 +380,6 @@ void go(const char* line, const Tokens& tokens) {
         send("info string Error (no position to search): %s\n", line);
     const Move best =
         position_refused ? NO_MOVE : search_or_book(request, allotment, depth_limit, endless);
-    endless_search = false;
 
     if (endless && !command_deferred())
         wait_for_stop();
@@ -375,6 +397,7 @@ int uci_command(const char*, const char*) {
 }
 
 int isready_command(const char*, const char*) {
+    ready_tables();
     send("readyok\n");
     return 1;
 }

@@ -7,8 +7,7 @@ namespace tarvik {
 
 constexpr const char* UCI_AUTHOR = "the Tarvik developers";
 
-extern bool uci_mode;       // the session speaks UCI; set once, by the first line
-extern bool endless_search; // the running "go" has neither a time nor a depth limit; set by go
+extern bool uci_mode; // the session speaks UCI; set once, by the first line
 
 extern const CommandTable UCI_COMMANDS; // the UCI commands and what each does during a search
 

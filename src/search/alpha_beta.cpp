@@ -11,12 +11,12 @@
 namespace tarvik {
 
 int poll_countdown;
+int quiesce_calls_unpolled;
 double iteration_start;
 double search_deadline;
 
 namespace {
 
-constexpr int POLL_INTERVAL = 1000;       // alpha_beta and quiesce calls between two polls
 constexpr int LAST_UNTIMED_ITERATION = 4; // deeper iterations stop when their own time is up
 constexpr int CHECK_EXTENSION_PLIES = 31;
 constexpr int LAST_PLY = MAX_PLY - 1; // the deepest row of the per-ply tables
@@ -33,7 +33,7 @@ int evaluate_at_last_ply() {
 // Looking changes nothing else, so a search that no command and no clock stops visits the same
 // tree however often it looks.
 void poll_input_and_clock() {
-    poll_countdown = POLL_INTERVAL;
+    quiesce_calls_unpolled = 0;
     if (search_hooks.poll_input != nullptr)
         search_hooks.poll_input();
     const double now = search_clock();
@@ -48,8 +48,10 @@ void poll_input_and_clock() {
 
 int alpha_beta(int alpha, int beta, int depth) {
     // Step 1: look at the input and the clock every POLL_INTERVAL calls.
-    if (--poll_countdown <= 0)
+    if (--poll_countdown <= 0) {
+        poll_countdown = POLL_INTERVAL;
         poll_input_and_clock();
+    }
     // Step 2: full-width node.
     captures_only = 0;
     // Step 3: a stopped search unwinds.
@@ -109,8 +111,8 @@ int alpha_beta(int alpha, int beta, int depth) {
 }
 
 int quiesce(int alpha, int beta, int qdepth) {
-    // Step 1: the poll of alpha_beta, counted with its calls; a stopped search unwinds.
-    if (--poll_countdown <= 0)
+    // Step 1: a long run of quiescence without a poll polls here; a stopped search unwinds.
+    if (++quiesce_calls_unpolled >= QUIESCENCE_POLL_INTERVAL)
         poll_input_and_clock();
     if (abandon_requested() || stop_requested())
         return 0;

@@ -23,7 +23,6 @@ static_assert(MAX_RESULT_PV >= MAX_PLY - 1, "a result keeps a whole principal va
 
 constexpr double DEEPENING_FRACTION = 0.6666666666666666; // no deep iteration starts after it
 constexpr int SHALLOW_DEPTH = 4; // iterations that always start (time permitting)
-constexpr int POLL_INTERVAL = 1000;
 
 SearchReport iteration_report(double seconds) {
     return SearchReport{iteration_depth, root_score,      nodes,
@@ -71,6 +70,7 @@ SearchResult think(const SearchLimits& limits, const SearchHooks& hooks) {
     reset_search_tables();
     init_piece_square_tables();
     poll_countdown = POLL_INTERVAL;
+    quiesce_calls_unpolled = 0;
     iteration_depth = 1;
 
     SearchResult result;

@@ -48,16 +48,13 @@ void FreeBuckets::operator()(TTBucket* buckets) const {
 }
 
 bool resize_table(TranspositionTable& table, int megabytes) {
-    table.buckets.reset();
-    table.bucket_count = 0;
     const std::uint64_t count =
         static_cast<std::uint64_t>(megabytes) * BYTES_PER_MB / sizeof(TTBucket);
-    table.buckets.reset(allocate_buckets(count * sizeof(TTBucket)));
-    if (table.buckets == nullptr) {
-        if (megabytes != DEFAULT_HASH_MB)
-            resize_table(table, DEFAULT_HASH_MB);
+    // The new memory is had before the old is given back, so that a failure keeps the table.
+    TTBucket* buckets = allocate_buckets(count * sizeof(TTBucket));
+    if (buckets == nullptr)
         return false;
-    }
+    table.buckets.reset(buckets);
     table.bucket_count = count;
     clear_table(table);
     return true;

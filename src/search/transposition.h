@@ -53,8 +53,8 @@ struct TTProbe {
 };
 
 // --- Operations ---
-// Gives the table `megabytes` of memory (1..MAX_HASH_MB), every entry empty. False, with a
-// table of DEFAULT_HASH_MB or none, when the memory cannot be had.
+// Gives the table `megabytes` of memory (1..MAX_HASH_MB), every entry empty. False, with the
+// table as it was, when the memory cannot be had.
 bool resize_table(TranspositionTable& table, int megabytes);
 // Empties every entry.
 void clear_table(TranspositionTable& table);

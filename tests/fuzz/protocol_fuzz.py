@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Feeds the engine random sessions that mix valid and broken commands, in xboard protocol 1,
-protocol 2 and UCI, and fails on a crash, a hang, a non-zero exit or any text on standard error
-(where the sanitizers report). Meant for the sanitizer build.
+protocol 2 and UCI, with either search, and fails on a crash, a hang, a non-zero exit or any
+text on standard error (where the sanitizers report). Meant for the sanitizer build.
 
-Usage: protocol_fuzz.py ENGINE [SECONDS] [SEED]
-A failing session is written to tarvik-fuzz-failure.in in the temporary directory, ready to
+Usage: protocol_fuzz.py ENGINE --seeds S1,S2,... [--sessions N] [--workers W]
+           N sessions (default 25) from each seed, W seeds at a time: the same input every run.
+       protocol_fuzz.py ENGINE --seconds T [--workers W] [--seed S]
+           W workers (default 1) for T seconds, from seed S or a random one that is printed.
+A failing session is written to tarvik-fuzz-failure-SEED.in in the temporary directory, ready to
 replay with ENGINE < that file.
 """
+import argparse
 import os
 import random
 import subprocess
@@ -32,8 +36,30 @@ def move_text(r):
     return text
 
 
+def queens_fen(r):
+    """A legal-looking position with 7 to 9 queens a side, where every search explodes."""
+    cells = [""] * 64
+    for piece, count in (("K", 1), ("k", 1), ("Q", r.randint(7, 9)), ("q", r.randint(7, 9))):
+        for _ in range(count):
+            cells[r.choice([i for i in range(64) if not cells[i]])] = piece
+    ranks = []
+    for row in range(8):
+        text, empty = "", 0
+        for cell in cells[row * 8:row * 8 + 8]:
+            if cell:
+                text += (str(empty) if empty else "") + cell
+                empty = 0
+            else:
+                empty += 1
+        ranks.append(text + (str(empty) if empty else ""))
+    return "/".join(ranks) + " " + r.choice("wb") + " - - 0 1"
+
+
 def fen(r):
-    """A FEN record: usually well formed (not always playable), sometimes broken."""
+    """A FEN record: usually well formed (not always playable), sometimes broken, sometimes full
+    of queens."""
+    if r.random() < 0.1:
+        return queens_fen(r)
     ranks = []
     for _ in range(8):
         cells, count = "", 0
@@ -83,7 +109,7 @@ def xboard_line(r, protocol2):
         "usermove", "undo", "remove", "analyze", "exit", ".", "accepted ping", "rejected nps",
         "computer", "name Someone", "rating 2000 1800", "ics -", "draw", "hint", "bk",
         "nps 1000", "memory 64", "cores 2", "option Foo=1", "variant normal", "variant suicide",
-        "setboard",
+        "setboard", "option Search=modern", "option Search=classic", "option Search=Modern",
     ]
     broken = ["level x y z", "level", "time", "time abc", "otim", "protover", "protover x"]
     if protocol2:
@@ -112,7 +138,9 @@ def uci_line(r):
         "go %s movestogo %d" % (clocks, r.randint(1, 40)), "go infinite", "go",
         "go wtime -5", "go depth", "go depth 0", "go movetime x", "go nodes 100",
         "setoption name OwnBook value false", "setoption name OwnBook value true",
-        "setoption name Hash value 1", "setoption", "", junk(r), "y" * r.randint(400, 700),
+        "setoption name Hash value 1", "setoption name hash value 2", "setoption",
+        "setoption name Search value modern", "setoption name Search value classic",
+        "setoption name search value MODERN", "", junk(r), "y" * r.randint(400, 700),
     ]
     return r.choice(pool)
 
@@ -173,28 +201,66 @@ def run(engine, pieces, pause):
         return None
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    engine = os.path.abspath(sys.argv[1])
-    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 30
-    seed = int(sys.argv[3]) if len(sys.argv) > 3 else int(time.time())
+def fuzz(engine, seed, sessions=None, deadline=None):
+    """Runs sessions from `seed` until `sessions` are done or `deadline` (monotonic) passes;
+    returns (sessions run, failure message or None)."""
     r = random.Random(seed)
-    deadline = time.monotonic() + seconds
-    sessions = 0
-    while time.monotonic() < deadline:
+    done = 0
+    while (sessions is None or done < sessions) and (deadline is None or time.monotonic() < deadline):
         text, pieces = session(r)
         failure = run(engine, pieces, pause=r.choice([0, 0.01, 0.05]))
-        sessions += 1
+        done += 1
         if failure:
-            path = os.path.join(tempfile.gettempdir(), "tarvik-fuzz-failure.in")
+            path = os.path.join(tempfile.gettempdir(), "tarvik-fuzz-failure-%d.in" % seed)
             with open(path, "w", encoding="latin-1") as out:
                 out.write(text)
-            print("protocol fuzz (seed %d): session %d failed: %s" % (seed, sessions, failure))
-            print("input written to %s" % path)
-            return 1
-    print("protocol fuzz (seed %d): %d sessions, no failure" % (seed, sessions))
-    return 0
+            return done, "seed %d, session %d: %s\ninput written to %s" % (seed, done, failure, path)
+    return done, None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("engine")
+    parser.add_argument("--seeds", help="comma-separated seeds, each run for --sessions sessions")
+    parser.add_argument("--sessions", type=int, default=25)
+    parser.add_argument("--seconds", type=float)
+    parser.add_argument("--workers", type=int, default=1)
+    parser.add_argument("--seed", type=int)
+    args = parser.parse_args()
+    if (args.seeds is None) == (args.seconds is None):
+        parser.error("give either --seeds or --seconds")
+    engine = os.path.abspath(args.engine)
+    if args.seeds is not None:
+        jobs = [(int(seed), args.sessions, None) for seed in args.seeds.split(",")]
+    else:
+        first = args.seed if args.seed is not None else random.SystemRandom().randrange(2**31)
+        print("protocol fuzz: seed %d, %d workers, %g seconds" % (first, args.workers, args.seconds),
+              flush=True)
+        deadline = time.monotonic() + args.seconds
+        jobs = [(first + worker, None, deadline) for worker in range(args.workers)]
+    results = [None] * len(jobs)
+
+    def work(index):
+        seed, sessions, deadline = jobs[index]
+        results[index] = fuzz(engine, seed, sessions, deadline)
+
+    workers = max(1, args.workers)
+    for start in range(0, len(jobs), workers):
+        threads = [threading.Thread(target=work, args=(i,))
+                   for i in range(start, min(start + workers, len(jobs)))]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+    total = sum(done for done, _ in results)
+    failures = [failure for _, failure in results if failure]
+    for failure in failures:
+        print("protocol fuzz: " + failure)
+    print("protocol fuzz: %d sessions from seeds %s, %s" % (
+        total, ",".join(str(seed) for seed, _, _ in jobs),
+        "%d failed" % len(failures) if failures else "no failure"))
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":
