@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,11 @@ EngineRun run_engine(const EngineOptions& options) {
         ::close(from_engine[0]);
         if (::chdir(directory.c_str()) != 0)
             ::_exit(127);
+        if (options.address_space_mb > 0) {
+            const rlim_t bytes = static_cast<rlim_t>(options.address_space_mb) << 20;
+            const rlimit limit{bytes, bytes};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
         std::vector<char*> argv;
         std::string binary = TARVIK_BINARY;
         argv.push_back(binary.data());

@@ -26,6 +26,7 @@ struct EngineOptions {
     // the end of input ends the engine at once).
     std::string close_after;
     int close_after_count = 1;
+    long address_space_mb = 0; // a limit on the engine's memory (ulimit -v); 0: none
 };
 
 // Starts the engine in a fresh temporary directory and feeds it.

@@ -599,6 +599,20 @@ TEST(SearchBinary, QueenFilledPositionAnswersAtOnce) {
     }
 }
 
+// A clock at or below zero gives the least thinking time, never none: both searches move.
+TEST(SearchBinary, NegativeClockStillMoves) {
+    for (const char* search : {"classic", "modern"}) {
+        SCOPED_TRACE(search);
+        EngineOptions options =
+            until_move(std::string("xboard\nprotover 2\noption Search=") + search +
+                       "\nnew\nlevel 40 5 0\ntime -100\notim 30000\ne2e4\n");
+        options.timeout_seconds = 10;
+        const auto run = run_engine(options);
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_EQ(tarvik_test::lines_starting(run.output, "move "), 1) << run.output;
+    }
+}
+
 // A command that is refused changes nothing, so the search it arrives in goes on and moves.
 TEST(SearchBinary, RefusedCommandsLeaveTheSearchRunning) {
     struct Case {

@@ -140,6 +140,25 @@ TEST(UciLongLines, LineBeyondTheCapacityIsRefused) {
     EXPECT_EQ(answers[1], "0000");
 }
 
+// A table size is taken up when it is set, so "readyok" means ready; one that cannot be had
+// keeps the table and says so, and the search still runs.
+TEST(UciOptions, HashThatCannotBeHadKeepsTheTable) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    tarvik_test::EngineOptions options;
+    options.writes = {"uci\nsetoption name Search value modern\nsetoption name Hash value 4000\n"
+                      "isready\nposition startpos\ngo depth 3\n"};
+    options.close_after = "bestmove ";
+    options.address_space_mb = 1024;
+    const auto run = run_engine(options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(info_strings(run.output),
+              (std::vector<std::string>{
+                  NO_BOOK, "info string Error (out of memory): the hash table keeps 32 MB"}));
+    EXPECT_EQ(best_moves(run.output).size(), 1u) << run.output;
+}
+
 // More plies than the game record keeps cannot be set up: refused, no older position searched.
 TEST(UciLongLines, TooManyPliesAreRefused) {
     std::string shuffle;
