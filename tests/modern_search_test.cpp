@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/attacks.h"
+#include "board/legal_moves.h"
 #include "board/make_unmake.h"
 #include "board/zobrist.h"
 #include "board_state.h"
@@ -240,6 +241,8 @@ const SolveCase SOLVE_CASES[] = {
     {"KnightForkWinsTheQueen", "6k1/8/2q5/5N2/8/8/8/6K1 w - - 0 1", 6, "f5e7", 0},
     {"PinnedKnightWinsTheQueen", "r2q1rk1/ppp2ppp/2n5/3Np3/2B1P1b1/8/PPPP1PPP/R1BQK2R w KQ - 0 1",
      8, "d1g4", 0},
+    // The move that reaches the hundredth ply mates: the mate counts, not the draw.
+    {"MateOnTheHundredthPly", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 99 80", 6, "a1a8", 1},
 };
 // clang-format on
 
@@ -260,6 +263,65 @@ TEST_P(Solves, AtFixedDepth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modern, Solves, ::testing::ValuesIn(SOLVE_CASES), case_name<SolveCase>);
+
+// A fake clock that moves on a millisecond at every reading.
+double fake_now;
+double fake_clock() {
+    fake_now += 0.001;
+    return fake_now;
+}
+
+// In defence the same: the fifty-move rule does not save a side that is mated on the ply that
+// reaches it, so the king makes room.
+TEST(ModernSearch, FiftyMoveRuleDoesNotHideAMate) {
+    load_fen("7k/5ppp/8/8/8/8/8/R5K1 b - - 98 80");
+    Searcher searcher;
+    const SearchResult defence = searcher.run(10);
+    EXPECT_GT(defence.score, -MATE_BOUND);
+    play(text_of(defence.move).c_str());
+    EXPECT_LT(searcher.run(4).score, MATE_BOUND) << "after " << text_of(defence.move);
+}
+
+// Boards full of queens, where nearly every move checks or captures: the check extensions and
+// the capture search stay bounded, and each search ends well within its node bound.
+TEST(ModernSearch, QueenFilledBoardsStayBounded) {
+    struct Case {
+        const char* fen;
+        int depth;
+        long max_nodes;
+        const char* best; // nullptr: any move
+    };
+    const Case cases[] = {
+        {"qqqqkqqq/qqqq1qqq/8/8/8/8/QQQQ1QQQ/QQQQKQQQ w - - 0 1", 1, 100000, nullptr},
+        {"7Q/3k3K/6Q1/5q2/3q1Qq1/3q1QqQ/q2Qq2q/2QQ2Qq w - - 0 1", 3, 1000000, "c1c7"},
+        {"rnbqkbnr/qqqqqqqq/8/8/8/8/QQQQQQQQ/RNBQKBNR w - - 0 1", 2, 1000000, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        load_fen(c.fen);
+        Searcher searcher;
+        const SearchResult result = searcher.run(c.depth);
+        EXPECT_NE(result.move.from, 0);
+        EXPECT_LT(result.nodes, c.max_nodes);
+        if (c.best != nullptr) {
+            EXPECT_EQ(text_of(result.move), c.best);
+        }
+    }
+}
+
+// A hard limit inside the first iteration still gives a legal move to play.
+TEST(ModernSearch, StoppedFirstIterationPlaysALegalMove) {
+    load_fen("7Q/3k3K/6Q1/5q2/3q1Qq1/3q1QqQ/q2Qq2q/2QQ2Qq w - - 0 1");
+    Searcher searcher;
+    SearchLimits limits;
+    limits.allotment_seconds = limits.hard_seconds = 0.002; // two readings of the fake clock
+    fake_now = 0;
+    const SearchHooks hooks{nullptr, nullptr, nullptr, fake_clock};
+    const SearchResult result = search_position(*searcher.thread, searcher.table, limits, hooks);
+    Move legal = NO_MOVE;
+    EXPECT_TRUE(find_legal_move(text_of(result.move).c_str(), legal)) << text_of(result.move);
+    EXPECT_TRUE(result.unfinished);
+}
 
 TEST(ModernSearch, DeadDrawEndsAtOnce) {
     load_fen("4k3/8/8/8/8/8/3N4/4K3 w - - 0 1");
@@ -294,13 +356,6 @@ TEST(ModernSearch, RepetitionOfTheGameIsADraw) {
     const SearchResult result = searcher.run(4);
     EXPECT_EQ(text_of(result.move), "h8g8");
     EXPECT_EQ(result.score, 0);
-}
-
-// A fake clock that moves on a millisecond at every reading.
-double fake_now;
-double fake_clock() {
-    fake_now += 0.001;
-    return fake_now;
 }
 
 TEST(ModernSearch, HardLimitStopsTheSearchOnTheFakeClock) {
@@ -340,7 +395,7 @@ TEST(Bench, ModernNodeSignatureAtDepthEight) {
     for (const std::string& line : lines_of(run.output))
         if (line.rfind("Nodes searched: ", 0) == 0)
             total = std::stol(line.substr(16));
-    EXPECT_EQ(total, 170816) << run.output;
+    EXPECT_EQ(total, 164576) << run.output;
 }
 
 } // namespace

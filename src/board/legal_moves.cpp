@@ -45,4 +45,13 @@ int count_legal_moves() {
     return legal;
 }
 
+Move first_legal_move() {
+    MoveList list;
+    generate_moves(list);
+    for (int i = 0; i < list.count; ++i)
+        if (is_legal(list.moves[i]))
+            return list.moves[i];
+    return NO_MOVE;
+}
+
 } // namespace tarvik

@@ -10,5 +10,8 @@ namespace tarvik {
 bool find_legal_move(const char* text, Move& move);
 // The number of legal moves of side_to_move. The position is unchanged.
 int count_legal_moves();
+// The first legal move of side_to_move in generation order, or NO_MOVE when it has none. The
+// position is unchanged.
+Move first_legal_move();
 
 } // namespace tarvik

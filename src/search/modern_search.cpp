@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/legal_moves.h"
 #include "board/make_unmake.h"
 #include "board/movegen.h"
 #include "board/see.h"
@@ -25,6 +26,9 @@ constexpr int DRAW_SCORE = 0;
 constexpr int LAST_PLY = MAX_PLY - 2; // the deepest ply ends the line with the evaluation
 constexpr int POLL_NODES = 512;       // nodes between two looks at the input and the clock
 constexpr int FIFTY_MOVE_PLIES = 100;
+
+// Check extensions reach at most this many times the iteration's depth in plies.
+constexpr int CHECK_EXTENSION_DEPTH_FACTOR = 2;
 
 // Aspiration windows, centipawns.
 constexpr int ASPIRATION_MIN_DEPTH = 5;
@@ -68,6 +72,11 @@ constexpr int LMR_HISTORY_DIVISOR = 6000;
 
 // Quiescence delta pruning: a capture that cannot bring the score near alpha is skipped.
 constexpr int DELTA_MARGIN = 200;
+// Quiescence: even exchanges are searched on this many plies, then only winning ones, so that a
+// board full of queens that can take each other does not explode.
+constexpr int QUIESCENCE_EVEN_TRADE_PLIES = 2;
+// Quiescence in check: the evasions are searched on this many plies.
+constexpr int QUIESCENCE_EVASION_PLIES = 6;
 
 // History: credit depth^2 per cut-off, at most HISTORY_BONUS_MAX.
 constexpr int HISTORY_BONUS_MAX = 1600;
@@ -246,15 +255,13 @@ bool stop_now(SearchThread& t) {
     t.poll_countdown = POLL_NODES;
     if (t.hooks.poll_input != nullptr)
         t.hooks.poll_input();
-    // The first iteration always finishes, so that there is a move to play.
-    if (abandon_requested())
-        t.stopped = true;
-    else if (t.root_depth > 1 && (stop_requested() || hard_limit_passed(t.time, read_clock(t))))
+    // In any iteration: search_position finds a move to play when the first one is cut short.
+    if (abandon_requested() || stop_requested() || hard_limit_passed(t.time, read_clock(t)))
         t.stopped = true;
     return t.stopped;
 }
 
-int quiescence(SearchThread& t, int alpha, int beta);
+int quiescence(SearchThread& t, int alpha, int beta, int qply);
 
 int search(SearchThread& t, int alpha, int beta, int depth) {
     const bool root = ply == 1;
@@ -262,11 +269,13 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     t.pv_length[ply] = ply;
 
     // Step 1: the horizon hands over to quiescence.
+    // Checks extend within twice the iteration's depth: on a crowded board nearly every move
+    // checks, and unbounded extensions would never reach the horizon.
     const bool in_check_now = t.stack[ply].in_check;
-    if (in_check_now)
-        ++depth; // check extension
+    if (in_check_now && ply < CHECK_EXTENSION_DEPTH_FACTOR * t.root_depth)
+        ++depth;
     if (depth <= 0)
-        return quiescence(t, alpha, beta);
+        return quiescence(t, alpha, beta, 0);
 
     // Step 2: a stopped search unwinds; the last ply ends the line.
     if (stop_now(t))
@@ -276,8 +285,11 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
 
     // Step 3: draws, and mate distance pruning.
     if (!root) {
-        if (halfmove_clock >= FIFTY_MOVE_PLIES || insufficient_material() || is_repetition(t))
+        if (insufficient_material() || is_repetition(t))
             return DRAW_SCORE;
+        // The fifty-move rule draws unless the move that reached it mated.
+        if (halfmove_clock >= FIFTY_MOVE_PLIES)
+            return in_check_now && first_legal_move().from == 0 ? -MATE_SCORE + ply : DRAW_SCORE;
         alpha = std::max(alpha, -MATE_SCORE + ply);
         beta = std::min(beta, MATE_SCORE - ply - 1);
         if (alpha >= beta)
@@ -431,7 +443,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     return best_score;
 }
 
-int quiescence(SearchThread& t, int alpha, int beta) {
+int quiescence(SearchThread& t, int alpha, int beta, int qply) {
     t.pv_length[ply] = ply;
     // Step 1: a stopped search unwinds; the last ply ends the line.
     if (stop_now(t))
@@ -448,8 +460,11 @@ int quiescence(SearchThread& t, int alpha, int beta) {
          (hit.bound == BOUND_UPPER && hit.score <= alpha)))
         return hit.score;
 
-    // Step 3: stand pat, unless in check: then every evasion is searched.
+    // Step 3: stand pat, unless in check: then the evasions are searched, on a few plies of a
+    // line only, so that captures that keep checking cannot go on without end.
     const bool in_check_now = node.in_check;
+    if (in_check_now && qply >= QUIESCENCE_EVASION_PLIES)
+        return static_evaluation(t);
     int best_score = -INFINITE;
     int stand_pat = -INFINITE;
     if (!in_check_now) {
@@ -490,13 +505,18 @@ int quiescence(SearchThread& t, int alpha, int beta) {
                              (move->en_passant ? SEE_PAWN : 0);
             if (move->promotion == 0 && stand_pat + gain + DELTA_MARGIN <= alpha)
                 continue;
+            // A losing capture is skipped (the table's move comes first, with no exchange
+            // test); past the first plies so is an even one.
+            const int least_gain = qply < QUIESCENCE_EVEN_TRADE_PLIES ? 0 : 1;
+            if (move->promotion == 0 && see(*move, line_sums.kinds) < least_gain)
+                continue;
         } else if (!may_answer_check(*move, answers)) {
             continue;
         }
         if (!make_line_move(t, *move, in_check_now))
             continue;
         ++legal;
-        const int score = -quiescence(t, -beta, -alpha);
+        const int score = -quiescence(t, -beta, -alpha, qply + 1);
         unmake_line_move(t, *move);
         if (t.stopped)
             return 0;
@@ -640,6 +660,7 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
         t.root_depth = depth;
         t.seldepth = 0;
         t.root_best = NO_MOVE;
+        t.root_best_score = 0;
         score = aspiration_search(t, depth, score);
         if (abandon_requested()) {
             result.abandoned = true;
@@ -648,9 +669,12 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
         }
         const bool changed = !same_move_text(t.root_best, result.move);
         if (t.stopped) {
-            // A root move searched to its end in the unfinished iteration is played.
+            // A root move searched to its end in the unfinished iteration is played; a first
+            // iteration stopped before any gives the first legal move.
             result.unfinished = true;
-            if (t.root_best.from != 0 && changed) {
+            if (t.root_best.from == 0 && result.move.from == 0)
+                t.root_best = first_legal_move();
+            if (t.root_best.from != 0 && !same_move_text(t.root_best, result.move)) {
                 result.move = t.root_best;
                 result.score = t.root_best_score;
                 result.pv[0] = t.root_best;
