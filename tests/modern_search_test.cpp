@@ -153,6 +153,38 @@ TEST(TranspositionTable, DeepAndNewEntriesSurviveInAFullBucket) {
     EXPECT_TRUE(probe_table(table, base + 100, 1).found);
 }
 
+// For the same position, a much shallower bound of the same search does not push out a deeper
+// entry; an exact score, a bound almost as deep, or a later search's bound does.
+TEST(TranspositionTable, SamePositionKeepsItsDeeperEntry) {
+    struct Case {
+        const char* name;
+        int depth;
+        Bound bound;
+        int searches_later;
+        bool replaces;
+    };
+    const Case cases[] = {
+        {"much shallower bound", 2, BOUND_LOWER, 0, false},
+        {"much shallower exact score", 2, BOUND_EXACT, 0, true},
+        {"bound three plies shallower", 7, BOUND_UPPER, 0, true},
+        {"shallower bound of a later search", 2, BOUND_LOWER, 1, true},
+    };
+    const Key key = 0x1234567800000001;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TranspositionTable table;
+        ASSERT_TRUE(resize_table(table, 1));
+        store_table(table, key, 1, 50, 10, BOUND_EXACT, NO_MOVE);
+        for (int i = 0; i < c.searches_later; ++i)
+            age_table(table);
+        store_table(table, key, 1, -50, c.depth, c.bound, NO_MOVE);
+        const TTProbe probe = probe_table(table, key, 1);
+        ASSERT_TRUE(probe.found);
+        EXPECT_EQ(probe.depth, c.replaces ? c.depth : 10);
+        EXPECT_EQ(probe.score, c.replaces ? -50 : 50);
+    }
+}
+
 // --- Time manager on a fake clock ---
 
 TEST(TimeManager, PlansWithinTheClock) {
