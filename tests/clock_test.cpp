@@ -2,10 +2,15 @@
 // to the bank of saved seconds.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "board/legal_moves.h"
 #include "engine/clock.h"
 #include "engine/commands.h"
+#include "engine/history.h"
+#include "engine/modern_play.h"
 
 #include "board_state.h"
 
@@ -128,6 +133,69 @@ TEST_F(Clock, BankRunsDownOverSuccessiveSearches) {
     EXPECT_DOUBLE_EQ(allocate_time().seconds, 6.5 + 2.0 / 3);
     EXPECT_DOUBLE_EQ(allocate_time().seconds, 6.5);
     EXPECT_DOUBLE_EQ(time_bank, 1.0 / 3);
+}
+
+// The modern search reads the xboard clock as milliseconds left and the engine's own moves to the
+// next control, counted from the start of the game or of the set-up position.
+TEST_F(Clock, ModernSearchReadsTheXboardClock) {
+    struct Case {
+        const char* name;
+        const char* fen; // nullptr: the initial position
+        std::string plies;
+        const char* level;
+        double clock;
+        long long time_left_ms;
+        int moves_to_go;
+    };
+    std::string forty_moves;
+    for (int i = 0; i < 20; ++i)
+        forty_moves += "g1f3 g8f6 f3g1 f6g8 ";
+    const std::vector<Case> cases = {
+        {"White's first move", nullptr, "", "40 5 0", 300, 300000, 40},
+        {"Black's first move", nullptr, "e2e4", "40 5 0", 300, 300000, 40},
+        {"White after a move each", nullptr, "e2e4 e7e5", "40 5 0", 12.5, 12500, 39},
+        {"Black after two of its moves", nullptr, "e2e4 e7e5 g1f3 b8c6 f1c4", "40 5 0", 1, 1000,
+         38},
+        {"a new control after forty moves", nullptr, forty_moves, "40 5 0", 60, 60000, 40},
+        {"counted from a set-up position", "4k3/8/8/8/8/8/8/4K2R b K - 0 30", "e8d7 e1g1", "20 5 0",
+         60, 60000, 19},
+        {"no control: no moves to go", nullptr, "e2e4 e7e5", "0 5 3", 60, 60000, 0},
+        {"a negative clock reads as none left", nullptr, "", "40 5 0", -1, 0, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tarvik_test::reset_engine_state();
+        if (c.fen != nullptr) {
+            ASSERT_TRUE(set_position_from_fen(c.fen));
+        }
+        begin_game_history();
+        std::istringstream plies(c.plies);
+        for (std::string text; plies >> text;) {
+            Move move;
+            ASSERT_TRUE(find_legal_move(text.c_str(), move)) << text;
+            play_recorded_move(move);
+        }
+        set_level(c.level);
+        engine_clock = c.clock;
+        const ClockState clock = xboard_clock_state();
+        EXPECT_EQ(clock.time_left_ms, c.time_left_ms);
+        EXPECT_EQ(clock.moves_to_go, c.moves_to_go);
+        EXPECT_EQ(clock.move_time_ms, -1);
+    }
+}
+
+// Move Overhead is kept back from every plan: more overhead, less time for the move.
+TEST_F(Clock, MoveOverheadReachesThePlan) {
+    ClockState clock;
+    clock.time_left_ms = 3000;
+    ASSERT_TRUE(set_move_overhead(0));
+    const SearchLimits without = modern_limits(clock, 0);
+    ASSERT_TRUE(set_move_overhead(200));
+    const SearchLimits with = modern_limits(clock, 0);
+    ASSERT_TRUE(set_move_overhead(DEFAULT_MOVE_OVERHEAD_MS));
+    EXPECT_LT(with.allotment_seconds, without.allotment_seconds);
+    EXPECT_LT(with.hard_seconds, without.hard_seconds);
+    EXPECT_FALSE(set_move_overhead(MAX_MOVE_OVERHEAD_MS + 1));
 }
 
 } // namespace
