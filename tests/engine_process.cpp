@@ -80,6 +80,13 @@ EngineRun run_engine(const EngineOptions& options) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
     for (std::size_t i = 0; i < options.writes.size(); ++i) {
+        if (i < options.await_lines.size() && !options.await_lines[i].first.empty()) {
+            const auto& [prefix, count] = options.await_lines[i];
+            bool open = true;
+            while (open && std::chrono::steady_clock::now() < deadline &&
+                   lines_starting(run.output, prefix) < count)
+                open = drain(from_engine[0], run.output, 100);
+        }
         const std::string& chunk = options.writes[i];
         if (!chunk.empty() && ::write(to_engine[1], chunk.data(), chunk.size()) < 0)
             break;

@@ -18,7 +18,10 @@ struct EngineOptions {
     std::vector<std::string> arguments;                     // command-line arguments
     std::vector<std::pair<std::string, std::string>> files; // files put in the working directory
     std::vector<std::string> writes; // input, written in this many separate writes
-    int pause_ms = 50;               // pause between two writes
+    // Where set, write i waits until the engine has written await_lines[i].second lines starting
+    // with await_lines[i].first, as a GUI waits for "bestmove" before its next "position".
+    std::vector<std::pair<std::string, int>> await_lines;
+    int pause_ms = 50; // pause between two writes
     int timeout_seconds = 30;
     bool close_input = true; // close standard input after the last write
     // With close_input, the input stays open until the engine has written `close_after_count`

@@ -140,6 +140,61 @@ TEST(UciLongLines, LineBeyondTheCapacityIsRefused) {
     EXPECT_EQ(answers[1], "0000");
 }
 
+// A new game forgets the last: after another search and "ucinewgame" (or "Clear Hash" for the
+// modern search) a fixed-depth search gives the nodes, lines and move of a fresh process.
+TEST(UciSession, NewGameSearchesAsAFreshProcess) {
+    const std::string position =
+        "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4\n";
+    struct Case {
+        const char* name;
+        const char* setup;
+        const char* forget;
+    };
+    const Case cases[] = {
+        {"classic, ucinewgame", "", "ucinewgame\n"},
+        {"modern, ucinewgame", "setoption name Search value modern\n", "ucinewgame\n"},
+        {"modern, Clear Hash", "setoption name Search value modern\n",
+         "setoption name Clear Hash\n"},
+    };
+    // The last search's lines, times left out.
+    auto last_search = [](const std::string& output) {
+        std::vector<std::string> lines;
+        for (const std::string& line : lines_of(output)) {
+            if (line.rfind("bestmove ", 0) != 0 && line.rfind("info depth ", 0) != 0)
+                continue;
+            if (!lines.empty() && lines.back().rfind("bestmove ", 0) == 0)
+                lines.clear();
+            std::string kept;
+            std::istringstream words(line);
+            for (std::string word; words >> word;) {
+                if (word == "time" || word == "nps") {
+                    words >> word;
+                    continue;
+                }
+                kept += word + " ";
+            }
+            lines.push_back(kept);
+        }
+        return lines;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tarvik_test::EngineOptions fresh;
+        fresh.writes = {std::string("uci\n") + c.setup + position + "go depth 6\n"};
+        fresh.close_after = "bestmove ";
+        tarvik_test::EngineOptions reused;
+        reused.writes = {std::string("uci\n") + c.setup +
+                             "position startpos moves d2d4 d7d5 c2c4\ngo depth 6\n",
+                         std::string(c.forget) + position + "go depth 6\n"};
+        reused.await_lines = {{}, {"bestmove ", 1}};
+        reused.close_after = "bestmove ";
+        reused.close_after_count = 2;
+        const std::vector<std::string> expected = last_search(run_engine(fresh).output);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(last_search(run_engine(reused).output), expected);
+    }
+}
+
 // A table size is taken up when it is set, so "readyok" means ready; one that cannot be had
 // keeps the table and says so, and the search still runs.
 TEST(UciOptions, HashThatCannotBeHadKeepsTheTable) {
