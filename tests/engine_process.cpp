@@ -39,6 +39,17 @@ bool drain(int fd, std::string& out, int wait_ms) {
     return true;
 }
 
+// Reads until `out` holds `count` lines starting with `prefix`, the engine's output ends or the
+// deadline passes; false when the output has ended.
+bool drain_until(int fd, std::string& out, const std::string& prefix, int count,
+                 std::chrono::steady_clock::time_point deadline) {
+    bool open = true;
+    while (open && std::chrono::steady_clock::now() < deadline &&
+           lines_starting(out, prefix) < count)
+        open = drain(fd, out, 100);
+    return open;
+}
+
 } // namespace
 
 EngineRun run_engine(const EngineOptions& options) {
@@ -82,10 +93,7 @@ EngineRun run_engine(const EngineOptions& options) {
     for (std::size_t i = 0; i < options.writes.size(); ++i) {
         if (i < options.await_lines.size() && !options.await_lines[i].first.empty()) {
             const auto& [prefix, count] = options.await_lines[i];
-            bool open = true;
-            while (open && std::chrono::steady_clock::now() < deadline &&
-                   lines_starting(run.output, prefix) < count)
-                open = drain(from_engine[0], run.output, 100);
+            drain_until(from_engine[0], run.output, prefix, count, deadline);
         }
         const std::string& chunk = options.writes[i];
         if (!chunk.empty() && ::write(to_engine[1], chunk.data(), chunk.size()) < 0)
@@ -94,11 +102,9 @@ EngineRun run_engine(const EngineOptions& options) {
             drain(from_engine[0], run.output, options.pause_ms);
     }
     bool open = true;
-    if (!options.close_after.empty()) {
-        while (open && std::chrono::steady_clock::now() < deadline &&
-               lines_starting(run.output, options.close_after) < options.close_after_count)
-            open = drain(from_engine[0], run.output, 100);
-    }
+    if (!options.close_after.empty())
+        open = drain_until(from_engine[0], run.output, options.close_after,
+                           options.close_after_count, deadline);
     if (options.close_input)
         ::close(to_engine[1]);
     while (open && std::chrono::steady_clock::now() < deadline)
