@@ -39,9 +39,9 @@ using namespace tarvik;
 inline void reset_engine_state() {
     set_initial_position(false);
     position_refused = false;
-    ply = 1;
-    captures_only = 0;
-    pending_castle = 0;
+    position.ply = 1;
+    position.captures_only = 0;
+    position.pending_castle = 0;
     reset_clocks();
     base_minutes = 0;
     fixed_move_seconds = 0;
@@ -54,7 +54,7 @@ inline void reset_engine_state() {
     whisper_thinking = false;
     analysis_mode = false;
     clear_search_requests();
-    init_piece_square_tables();
+    init_piece_square_tables(position);
 }
 
 // The hooks of the engine's own xboard search: thinking output as posting asks, the input polled.
@@ -90,18 +90,18 @@ struct BoardState {
 
 inline BoardState capture_state() {
     BoardState s;
-    std::memcpy(s.cells.data(), board, sizeof board);
-    std::memcpy(s.squares.data(), piece_squares, sizeof piece_squares);
-    s.count = piece_count;
-    std::memcpy(s.slots.data(), square_slot, sizeof square_slot);
-    std::memcpy(s.touches.data(), touch_count, sizeof touch_count);
-    s.side = side_to_move;
-    s.white_king = white_king_square;
-    s.black_king = black_king_square;
-    s.white_has_castled = white_castled;
-    s.black_has_castled = black_castled;
-    s.halfmoves = halfmove_clock;
-    s.ghost = ghost_square;
+    std::memcpy(s.cells.data(), position.board, sizeof position.board);
+    std::memcpy(s.squares.data(), position.piece_squares, sizeof position.piece_squares);
+    s.count = position.piece_count;
+    std::memcpy(s.slots.data(), position.square_slot, sizeof position.square_slot);
+    std::memcpy(s.touches.data(), position.touch_count, sizeof position.touch_count);
+    s.side = position.side_to_move;
+    s.white_king = position.white_king_square;
+    s.black_king = position.black_king_square;
+    s.white_has_castled = position.white_castled;
+    s.black_has_castled = position.black_castled;
+    s.halfmoves = position.halfmove_clock;
+    s.ghost = position.ghost_square;
     return s;
 }
 
@@ -159,7 +159,7 @@ inline void play(const char* moves) {
         Move move;
         ASSERT_EQ(parse_move(text.c_str(), move), 0) << text;
         play_game_move(move);
-        side_to_move ^= 1;
+        position.side_to_move ^= 1;
     }
 }
 
@@ -171,9 +171,9 @@ inline std::string text_of(const Move& move) {
 
 inline MoveList generated(bool captures = false) {
     MoveList list;
-    captures_only = captures ? 1 : 0;
-    generate_moves(list);
-    captures_only = 0;
+    position.captures_only = captures ? 1 : 0;
+    generate_moves(position, list);
+    position.captures_only = 0;
     return list;
 }
 
@@ -182,10 +182,10 @@ inline std::vector<Move> legal_moves() {
     MoveList list = generated();
     std::vector<Move> legal;
     for (int i = 0; i < list.count; ++i) {
-        make_move(list.moves[i]);
-        if (move_is_legal(list.moves[i]))
+        make_move(position, list.moves[i]);
+        if (move_is_legal(position, list.moves[i]))
             legal.push_back(list.moves[i]);
-        unmake_move(list.moves[i]);
+        unmake_move(position, list.moves[i]);
     }
     return legal;
 }

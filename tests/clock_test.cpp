@@ -172,7 +172,7 @@ TEST_F(Clock, ModernSearchReadsTheXboardClock) {
         std::istringstream plies(c.plies);
         for (std::string text; plies >> text;) {
             Move move;
-            ASSERT_TRUE(find_legal_move(text.c_str(), move)) << text;
+            ASSERT_TRUE(find_legal_move(position, text.c_str(), move)) << text;
             play_recorded_move(move);
         }
         set_level(c.level);

@@ -33,10 +33,10 @@ struct State {
 
 State current_state() {
     State s{force_mode,          post_thinking,    whisper_thinking,  xboard_mode,
-            abandon_requested(), stop_requested(), engine_side,       side_to_move,
+            abandon_requested(), stop_requested(), engine_side,       position.side_to_move,
             game_result,         engine_clock,     opponent_clock,    base_minutes,
             increment,           time_bank,        moves_per_control, {}};
-    std::copy(std::begin(board), std::end(board), s.cells.begin());
+    std::copy(std::begin(position.board), std::end(position.board), s.cells.begin());
     return s;
 }
 
@@ -62,10 +62,10 @@ void expect_same(const State& got, const State& want) {
 // A game well under way, with every flag and clock away from its new-game value.
 void set_game_in_progress(int side_of_engine) {
     new_game();
-    board[make_square(4, 1)] = EMPTY;
-    board[make_square(4, 3)] = W_PAWN;
-    rebuild_piece_list();
-    side_to_move = BLACK;
+    position.board[make_square(4, 1)] = EMPTY;
+    position.board[make_square(4, 3)] = W_PAWN;
+    rebuild_piece_list(position);
+    position.side_to_move = BLACK;
     engine_side = side_of_engine;
     force_mode = true;
     post_thinking = false;

@@ -32,18 +32,18 @@ namespace {
 
 void set_fen(const char* fen) {
     tarvik_test::load_fen(fen);
-    init_piece_square_tables();
+    init_piece_square_tables(position);
 }
 
 void new_game_after(const char* moves) {
     set_initial_position(true);
     play(moves);
-    init_piece_square_tables();
+    init_piece_square_tables(position);
 }
 
 EvalTerms terms() {
     EvalTerms t;
-    evaluate_terms(t);
+    evaluate_terms(position, t);
     return t;
 }
 
@@ -56,14 +56,14 @@ class EvaluateTest : public ::testing::Test {
 };
 
 TEST_F(EvaluateTest, InitialPositionIsLevelForEitherSide) {
-    EXPECT_EQ(evaluate(), 0);
-    side_to_move = BLACK;
-    EXPECT_EQ(evaluate(), 0);
+    EXPECT_EQ(evaluate(position), 0);
+    position.side_to_move = BLACK;
+    EXPECT_EQ(evaluate(position), 0);
 }
 
 TEST_F(EvaluateTest, WorkedValues) {
     new_game_after("e2e4");
-    EXPECT_EQ(evaluate(), -8) << "only the e-pawn's table value changes, seen by Black";
+    EXPECT_EQ(evaluate(position), -8) << "only the e-pawn's table value changes, seen by Black";
 
     struct Case {
         const char* fen;
@@ -78,7 +78,7 @@ TEST_F(EvaluateTest, WorkedValues) {
     };
     for (const Case& c : cases) {
         set_fen(c.fen);
-        EXPECT_EQ(evaluate(), c.expected) << c.fen;
+        EXPECT_EQ(evaluate(position), c.expected) << c.fen;
     }
 }
 
@@ -203,7 +203,7 @@ TEST_F(EvaluateTest, KingWingTermsNeedKingsThreeFilesApart) {
     }
     // A pawn on g4 storms only when the g7 pawn has left home.
     set_fen("rnbkqbnr/pppppp2/8/8/6p1/8/PPPPPPPP/RNBQ1RK1 w - - 0 1");
-    touch_count[sq("g7")] = 0;
+    position.touch_count[sq("g7")] = 0;
     EXPECT_EQ(terms().king_wing, -4);
     // In the endgame there are no king-wing terms at all.
     set_fen("3k4/6p1/8/8/8/8/8/6K1 w - - 0 1");
@@ -242,7 +242,7 @@ TEST_F(EvaluateTest, PhaseSelection) {
     }
 
     set_initial_position(true);
-    init_piece_square_tables();
+    init_piece_square_tables(position);
     EXPECT_TRUE(middlegame);
     EXPECT_EQ(white_pawn_table[sq("e4")], 8);
     EXPECT_EQ(black_pawn_table[sq("e5")], 8);
@@ -272,18 +272,18 @@ TEST_F(EvaluateTest, PhaseSelection) {
     set_fen("3rk1n1/8/8/8/8/8/8/2BQK2R w - - 0 1");
     EXPECT_TRUE(middlegame);
     MoveList list;
-    generate_moves(list);
+    generate_moves(position, list);
     for (int i = 0; i < list.count; ++i) {
         if (list.moves[i].from == sq("d1") && list.moves[i].to == sq("d8")) {
-            ply = 1;
-            make_move(list.moves[i]);
-            init_piece_square_tables();
+            position.ply = 1;
+            make_move(position, list.moves[i]);
+            init_piece_square_tables(position);
             EXPECT_FALSE(middlegame);
-            unmake_move(list.moves[i]);
+            unmake_move(position, list.moves[i]);
         }
     }
-    piece_count = 0;
-    init_piece_square_tables();
+    position.piece_count = 0;
+    init_piece_square_tables(position);
     EXPECT_FALSE(middlegame) << "an empty piece list installs the endgame tables";
 }
 
@@ -293,17 +293,17 @@ int reference_evaluation() {
     int white[10] = {}, black[10] = {}; // pawns per file, index file + 1
     for (int r = 0; r < 8; ++r)
         for (int f = 0; f < 8; ++f) {
-            const Piece p = board[make_square(f, r)];
+            const Piece p = position.board[make_square(f, r)];
             white[f + 1] += p == W_PAWN;
             black[f + 1] += p == B_PAWN;
         }
-    auto touched = [](Square s) { return touch_count[s] != 0; };
+    auto touched = [](Square s) { return position.touch_count[s] != 0; };
     int s = 0;
     for (int r = 0; r < 8; ++r)
         for (int f = 0; f < 8; ++f) {
             const Square at = make_square(f, r);
             const int g = f + 1;
-            switch (board[at]) {
+            switch (position.board[at]) {
             case W_PAWN: {
                 const int v = white_pawn_table[at];
                 const bool isolated = white[g - 1] == 0 && white[g + 1] == 0;
@@ -361,13 +361,13 @@ int reference_evaluation() {
             case W_KING:
                 s += white_king_table[at];
                 if (middlegame) {
-                    if (white_castled) {
+                    if (position.white_castled) {
                         s += 30;
                         const int a[3] = {3, 4, 3}, b[3] = {6, 8, 6};
                         for (int k = 0; k < 3; ++k)
                             if (touched(at + 11 + k)) {
                                 s -= a[k];
-                                if (board[at + 23 + k] != W_PAWN)
+                                if (position.board[at + 23 + k] != W_PAWN)
                                     s -= b[k];
                             }
                     }
@@ -378,13 +378,13 @@ int reference_evaluation() {
             case B_KING:
                 s -= black_king_table[at];
                 if (middlegame) {
-                    if (black_castled) {
+                    if (position.black_castled) {
                         s -= 30;
                         const int a[3] = {3, 4, 3}, b[3] = {6, 8, 6};
                         for (int k = 0; k < 3; ++k)
                             if (touched(at - 11 - k)) {
                                 s += a[k];
-                                if (board[at - 23 - k] != B_PAWN)
+                                if (position.board[at - 23 - k] != B_PAWN)
                                     s += b[k];
                             }
                     }
@@ -396,14 +396,14 @@ int reference_evaluation() {
                 break;
             }
         }
-    const Square kw = white_king_square, kb = black_king_square;
+    const Square kw = position.white_king_square, kb = position.black_king_square;
     const int fw = file_of(kw) + 1, fb = file_of(kb) + 1;
     if (middlegame && (fw - fb > 2 || fb - fw > 2)) {
         if (rank_of(kw) == 0) {
             for (int i = -1; i <= 1; ++i)
                 if (touched(kw + 72 + i)) {
-                    s -= board[kw + 36 + i] == B_PAWN ? 8 : 0;
-                    s -= board[kw + 24 + i] == B_PAWN ? 11 : 0;
+                    s -= position.board[kw + 36 + i] == B_PAWN ? 8 : 0;
+                    s -= position.board[kw + 24 + i] == B_PAWN ? 11 : 0;
                 }
         } else {
             s -= 8;
@@ -411,8 +411,8 @@ int reference_evaluation() {
         if (rank_of(kb) == 7) {
             for (int i = -1; i <= 1; ++i)
                 if (touched(kb - 72 + i)) {
-                    s += board[kb - 36 + i] == W_PAWN ? 8 : 0;
-                    s += board[kb - 24 + i] == W_PAWN ? 11 : 0;
+                    s += position.board[kb - 36 + i] == W_PAWN ? 8 : 0;
+                    s += position.board[kb - 24 + i] == W_PAWN ? 11 : 0;
                 }
         } else {
             s += 8;
@@ -428,7 +428,7 @@ int reference_evaluation() {
         s += 8;
     if (!touched(sq("e7")) && touched(sq("e6")))
         s += 8;
-    return side_to_move == WHITE ? s : -s;
+    return position.side_to_move == WHITE ? s : -s;
 }
 
 // The eval command's lines as numbers: the seven terms, the White total, the side to move's.
@@ -449,7 +449,7 @@ std::vector<int> eval_command_numbers() {
 SquareSet squares_on_board(int side) {
     SquareSet squares = 0;
     for (Square sq = A1; sq <= H8; ++sq)
-        if (is_piece(board[sq]) && board[sq] % 2 == (side == WHITE ? 1 : 0))
+        if (is_piece(position.board[sq]) && position.board[sq] % 2 == (side == WHITE ? 1 : 0))
             squares |= SQUARE_SETS.bit[sq];
     return squares;
 }
@@ -471,13 +471,13 @@ TEST_F(EvaluateTest, MatchesBoardScanOnRandomLines) {
                 set_initial_position(true);
             else
                 ASSERT_TRUE(set_position_from_fen(fen));
-            init_piece_square_tables(); // fixed for the line, as in a search
+            init_piece_square_tables(position); // fixed for the line, as in a search
             std::vector<Move> made;
             std::vector<int> movers;
-            for (ply = 1; ply < 60; ++ply) {
-                ASSERT_EQ(evaluate(), reference_evaluation())
+            for (position.ply = 1; position.ply < 60; ++position.ply) {
+                ASSERT_EQ(evaluate(position), reference_evaluation())
                     << (fen ? fen : "initial position") << " after " << made.size() << " plies";
-                ASSERT_EQ(evaluate_line(), reference_evaluation())
+                ASSERT_EQ(evaluate_line(position, line_sums), reference_evaluation())
                     << "the sums kept along the line";
                 ASSERT_EQ(squares_of_side(line_sums, WHITE), squares_on_board(WHITE));
                 ASSERT_EQ(squares_of_side(line_sums, BLACK), squares_on_board(BLACK));
@@ -486,9 +486,9 @@ TEST_F(EvaluateTest, MatchesBoardScanOnRandomLines) {
                 if (legal.empty())
                     break;
                 made.push_back(legal[random() % legal.size()]);
-                movers.push_back(board[made.back().from]);
-                make_move(made.back());
-                add_move_to_line_sums(made.back(), movers.back());
+                movers.push_back(position.board[made.back().from]);
+                make_move(position, made.back());
+                add_move_to_line_sums(line_sums, made.back(), movers.back());
             }
             // The eval command installs the tables for the position it is shown.
             const std::vector<int> numbers = eval_command_numbers();
@@ -497,19 +497,20 @@ TEST_F(EvaluateTest, MatchesBoardScanOnRandomLines) {
             for (int k = 0; k < 7; ++k)
                 sum += numbers[k];
             EXPECT_EQ(numbers[7], sum);
-            EXPECT_EQ(numbers[8], evaluate());
+            EXPECT_EQ(numbers[8], evaluate(position));
             EXPECT_EQ(numbers[8], reference_evaluation());
             while (!made.empty()) {
-                --ply;
-                unmake_move(made.back());
-                take_move_from_line_sums(made.back(), movers.back());
+                --position.ply;
+                unmake_move(position, made.back());
+                take_move_from_line_sums(line_sums, made.back(), movers.back());
                 made.pop_back();
                 movers.pop_back();
-                ASSERT_EQ(evaluate_line(), reference_evaluation()) << "taking the line back";
+                ASSERT_EQ(evaluate_line(position, line_sums), reference_evaluation())
+                    << "taking the line back";
             }
         }
     }
-    ply = 0;
+    position.ply = 0;
     EXPECT_GT(compared, 1000);
 }
 

@@ -243,13 +243,13 @@ class GameRecord : public ::testing::Test {
         Move move;
         ASSERT_EQ(parse_move(text, move), 0) << text;
         play_game_move(move);
-        side_to_move ^= 1;
+        position.side_to_move ^= 1;
     }
 };
 
 TEST_F(GameRecord, FirstPliesAreRecordedAsTextAndSnapshots) {
     play_typed("e2e4");
-    EXPECT_EQ(board[sq("e3")], W_GHOST);
+    EXPECT_EQ(position.board[sq("e3")], W_GHOST);
     play_typed("e7e5");
     play_typed("g1f3");
     EXPECT_STREQ(move_history_text, "e2e4e7e5g1f3");
@@ -259,7 +259,7 @@ TEST_F(GameRecord, FirstPliesAreRecordedAsTextAndSnapshots) {
     EXPECT_EQ(position_history[0][sq("e4")], W_PAWN);
     EXPECT_EQ(position_history[0][sq("e3")], EMPTY);
     EXPECT_EQ(position_history[0][sq("e2")], EMPTY);
-    EXPECT_TRUE(position_is_consistent());
+    EXPECT_TRUE(position_is_consistent(position));
 }
 
 TEST_F(GameRecord, WithoutBookNoTextIsRecorded) {
@@ -290,8 +290,8 @@ TEST_F(GameRecord, LongGameStopsRecordingButGoesOn) {
     EXPECT_EQ(move_history_text, first_twenty);
     EXPECT_EQ(game_move_count, plies);
     EXPECT_EQ(position_count, MAX_GAME_POSITIONS);
-    EXPECT_EQ(halfmove_clock, plies);
-    EXPECT_TRUE(position_is_consistent());
+    EXPECT_EQ(position.halfmove_clock, plies);
+    EXPECT_TRUE(position_is_consistent(position));
     MoveList list = generated();
     EXPECT_EQ(list.count, 20);
 }
@@ -368,18 +368,18 @@ TEST_P(PlayedMoves, BoardCountsAndClock) {
     load_fen(c.fen);
     // Rights granted by the FEN are zero counts; everything else starts at the set-up count.
     const BoardState before = capture_state();
-    halfmove_clock = 7;
+    position.halfmove_clock = 7;
     Move move;
     ASSERT_EQ(parse_move(c.move, move), 0);
     play_game_move(move);
     for (const auto& [square, piece] : c.after)
-        EXPECT_EQ(int{board[sq(square)]}, int{piece}) << square;
+        EXPECT_EQ(int{position.board[sq(square)]}, int{piece}) << square;
     for (const char* square : c.touched)
-        EXPECT_EQ(touch_count[sq(square)], before.touches[sq(square)] + 1) << square;
-    EXPECT_EQ(halfmove_clock, c.halfmove_after);
+        EXPECT_EQ(position.touch_count[sq(square)], before.touches[sq(square)] + 1) << square;
+    EXPECT_EQ(position.halfmove_clock, c.halfmove_after);
     EXPECT_EQ(position_count, 1);
-    side_to_move ^= 1;
-    EXPECT_TRUE(position_is_consistent());
+    position.side_to_move ^= 1;
+    EXPECT_TRUE(position_is_consistent(position));
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, PlayedMoves, ::testing::ValuesIn(PLAYED_CASES),
@@ -388,11 +388,11 @@ INSTANTIATE_TEST_SUITE_P(Game, PlayedMoves, ::testing::ValuesIn(PLAYED_CASES),
 TEST_F(GameRecord, CastlingSetsTheFlag) {
     load_fen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
     play_typed("e1c1");
-    EXPECT_EQ(white_castled, 1);
-    EXPECT_EQ(white_king_square, sq("c1"));
+    EXPECT_EQ(position.white_castled, 1);
+    EXPECT_EQ(position.white_king_square, sq("c1"));
     play_typed("e8g8");
-    EXPECT_EQ(black_castled, 1);
-    EXPECT_EQ(black_king_square, sq("g8"));
+    EXPECT_EQ(position.black_castled, 1);
+    EXPECT_EQ(position.black_king_square, sq("g8"));
 }
 
 } // namespace

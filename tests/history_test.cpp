@@ -44,7 +44,7 @@ void expect_same_game(const GameState& want, const GameState& got) {
 // The legal move with this coordinate text, as the game plays it.
 Move legal_move(const std::string& text) {
     Move move = NO_MOVE;
-    if (!find_legal_move(text.c_str(), move))
+    if (!find_legal_move(position, text.c_str(), move))
         ADD_FAILURE() << "no move " << text;
     return move;
 }

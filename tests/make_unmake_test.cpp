@@ -78,22 +78,22 @@ class MoveKinds : public tarvik_test::FreshEngineCases<MoveKindCase> {};
 TEST_P(MoveKinds, MakeChangesWhatItShouldAndUnmakeRestoresEverything) {
     const MoveKindCase& c = GetParam();
     load_fen(c.fen);
-    halfmove_clock = CLOCK_BEFORE;
-    ply = TEST_PLY;
+    position.halfmove_clock = CLOCK_BEFORE;
+    position.ply = TEST_PLY;
     const BoardState before = capture_state();
 
     MoveList list = generated();
     const int index = find_move(list, c.move, c.promotion);
     ASSERT_GE(index, 0) << c.move;
     Move& move = list.moves[index];
-    make_move(move);
+    make_move(position, move);
 
     for (const auto& [square, piece] : c.after)
-        EXPECT_EQ(int{board[sq(square)]}, int{piece}) << square;
+        EXPECT_EQ(int{position.board[sq(square)]}, int{piece}) << square;
     std::vector<Square> raised;
     for (Square s = 0; s < BOARD_CELLS; ++s)
-        if (touch_count[s] != before.touches[s]) {
-            EXPECT_EQ(touch_count[s], before.touches[s] + 1) << s;
+        if (position.touch_count[s] != before.touches[s]) {
+            EXPECT_EQ(position.touch_count[s], before.touches[s] + 1) << s;
             raised.push_back(s);
         }
     std::vector<Square> expected_raised;
@@ -103,35 +103,35 @@ TEST_P(MoveKinds, MakeChangesWhatItShouldAndUnmakeRestoresEverything) {
     EXPECT_EQ(raised, expected_raised);
     for (const auto& [from, to] : c.carried) {
         const int slot = before.slots[sq(from)];
-        EXPECT_EQ(int{square_slot[sq(to)]}, slot) << from << to;
-        EXPECT_EQ(int{piece_squares[slot]}, sq(to)) << from << to;
-        EXPECT_EQ(int{square_slot[sq(from)]}, 0) << from;
+        EXPECT_EQ(int{position.square_slot[sq(to)]}, slot) << from << to;
+        EXPECT_EQ(int{position.piece_squares[slot]}, sq(to)) << from << to;
+        EXPECT_EQ(int{position.square_slot[sq(from)]}, 0) << from;
     }
     if (c.victim != nullptr) {
         const int slot = before.slots[sq(c.victim)];
         EXPECT_EQ(int{move.captured_slot}, slot);
-        EXPECT_EQ(int{piece_squares[slot]}, 0);
+        EXPECT_EQ(int{position.piece_squares[slot]}, 0);
     } else {
         EXPECT_EQ(int{move.captured_slot}, 0);
     }
-    EXPECT_EQ(piece_count, before.count);
-    EXPECT_EQ(halfmove_clock, c.halfmove_after);
-    EXPECT_EQ(halfmove_save[TEST_PLY], CLOCK_BEFORE);
-    EXPECT_EQ(side_to_move, 1 - before.side);
+    EXPECT_EQ(position.piece_count, before.count);
+    EXPECT_EQ(position.halfmove_clock, c.halfmove_after);
+    EXPECT_EQ(position.halfmove_save[TEST_PLY], CLOCK_BEFORE);
+    EXPECT_EQ(position.side_to_move, 1 - before.side);
     // The king squares follow the kings, and only a castling sets its side's flag.
-    EXPECT_EQ(int{board[white_king_square]}, int{W_KING});
-    EXPECT_EQ(int{board[black_king_square]}, int{B_KING});
+    EXPECT_EQ(int{position.board[position.white_king_square]}, int{W_KING});
+    EXPECT_EQ(int{position.board[position.black_king_square]}, int{B_KING});
     const bool white_castles =
         move.castle == CASTLE_WHITE_SHORT || move.castle == CASTLE_WHITE_LONG;
     const bool black_castles =
         move.castle == CASTLE_BLACK_SHORT || move.castle == CASTLE_BLACK_LONG;
-    EXPECT_EQ(int{white_castled}, white_castles ? 1 : 0);
-    EXPECT_EQ(int{black_castled}, black_castles ? 1 : 0);
-    EXPECT_TRUE(position_is_consistent());
+    EXPECT_EQ(int{position.white_castled}, white_castles ? 1 : 0);
+    EXPECT_EQ(int{position.black_castled}, black_castles ? 1 : 0);
+    EXPECT_TRUE(position_is_consistent(position));
 
-    unmake_move(move);
+    unmake_move(position, move);
     EXPECT_EQ(first_difference(before, capture_state()), "");
-    EXPECT_TRUE(position_is_consistent());
+    EXPECT_TRUE(position_is_consistent(position));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, MoveKinds, ::testing::ValuesIn(MOVE_KIND_CASES),
@@ -139,14 +139,14 @@ INSTANTIATE_TEST_SUITE_P(Moves, MoveKinds, ::testing::ValuesIn(MOVE_KIND_CASES),
 
 TEST(CornerCapture, EndsCastlingOnThatSideWhileOnTheBoard) {
     load_fen("r3k2r/8/8/8/8/8/6B1/R3K2R w KQkq - 0 1");
-    ply = 1;
+    position.ply = 1;
     MoveList list = generated();
     Move& capture = list.moves[find_move(list, "g2a8")];
-    make_move(capture);
+    make_move(position, capture);
     const MoveList replies = generated();
     EXPECT_GE(find_move(replies, "e8g8"), 0);
     EXPECT_EQ(find_move(replies, "e8c8"), -1);
-    unmake_move(capture);
+    unmake_move(position, capture);
 }
 
 // Sequences of nested moves around the en-passant ghost. Each unmake must give back exactly the
@@ -176,7 +176,7 @@ class GhostSequences : public tarvik_test::FreshEngineCases<GhostCase> {};
 TEST_P(GhostSequences, EachUnmakeRestoresThePositionExactly) {
     const GhostCase& c = GetParam();
     load_fen(c.fen);
-    ply = 1;
+    position.ply = 1;
     std::vector<BoardState> states;
     std::vector<MoveList> lists;
     std::vector<int> indices;
@@ -187,14 +187,14 @@ TEST_P(GhostSequences, EachUnmakeRestoresThePositionExactly) {
         const int index = find_move(lists.back(), text);
         ASSERT_GE(index, 0) << text;
         indices.push_back(index);
-        make_move(lists.back().moves[index]);
-        ASSERT_EQ(move_is_legal(lists.back().moves[index]), 1) << text;
-        ASSERT_TRUE(position_is_consistent()) << text;
-        ++ply;
+        make_move(position, lists.back().moves[index]);
+        ASSERT_EQ(move_is_legal(position, lists.back().moves[index]), 1) << text;
+        ASSERT_TRUE(position_is_consistent(position)) << text;
+        ++position.ply;
     }
     for (std::size_t i = c.moves.size(); i-- > 0;) {
-        --ply;
-        unmake_move(lists[i].moves[indices[i]]);
+        --position.ply;
+        unmake_move(position, lists[i].moves[indices[i]]);
         EXPECT_EQ(first_difference(states[i], capture_state()), "")
             << "after taking back " << c.moves[i];
     }
@@ -221,32 +221,32 @@ TEST(RandomGames, MakeAgreesWithTheGameMoveAndUnmakeLeavesNoTrace) {
         for (int game = 0; game < GAMES_PER_START; ++game) {
             load_fen(start);
             position_refused = false;
-            ply = 1;
+            position.ply = 1;
             for (int n = 0; n < PLIES_PER_GAME; ++n) {
                 const BoardState before = capture_state();
                 MoveList list = generated();
-                const bool was_in_check = in_check();
-                const SquareSet answers = was_in_check ? check_answer_squares() : 0;
+                const bool was_in_check = in_check(position);
+                const SquareSet answers = was_in_check ? check_answer_squares(position) : 0;
                 std::vector<int> legal;
                 for (int i = 0; i < list.count; ++i) {
-                    const bool may_answer = may_answer_check(list.moves[i], answers);
-                    make_move(list.moves[i]);
-                    const int full = move_is_legal(list.moves[i]);
+                    const bool may_answer = may_answer_check(position, list.moves[i], answers);
+                    make_move(position, list.moves[i]);
+                    const int full = move_is_legal(position, list.moves[i]);
                     // In check, a move that the answer squares rule out is illegal.
                     if (was_in_check && !may_answer) {
                         ASSERT_EQ(full, 0)
                             << start << " ply " << n << " " << text_of(list.moves[i]);
                     }
                     // The shortcut that knows whether the king was in check must agree.
-                    ASSERT_EQ(move_is_legal_known(list.moves[i], was_in_check), full)
+                    ASSERT_EQ(move_is_legal_known(position, list.moves[i], was_in_check), full)
                         << start << " ply " << n << " " << text_of(list.moves[i]);
                     // So must the check found from the move alone.
                     if (full) {
-                        ASSERT_EQ(move_gives_check(list.moves[i]), in_check())
+                        ASSERT_EQ(move_gives_check(position, list.moves[i]), in_check(position))
                             << start << " ply " << n << " " << text_of(list.moves[i]);
                         legal.push_back(i);
                     }
-                    unmake_move(list.moves[i]);
+                    unmake_move(position, list.moves[i]);
                     ASSERT_EQ(first_difference(before, capture_state()), "")
                         << start << " ply " << n << " " << text_of(list.moves[i]);
                 }
@@ -257,21 +257,22 @@ TEST(RandomGames, MakeAgreesWithTheGameMoveAndUnmakeLeavesNoTrace) {
                 std::vector<int> special;
                 for (int i : legal) {
                     const Move& m = list.moves[i];
-                    const bool pawn = board[m.from] == W_PAWN || board[m.from] == B_PAWN;
+                    const bool pawn =
+                        position.board[m.from] == W_PAWN || position.board[m.from] == B_PAWN;
                     const bool double_step = pawn && (m.to == m.from + 24 || m.to + 24 == m.from);
                     if (m.castle != NO_CASTLE || m.en_passant || m.promotion != 0 || double_step)
                         special.push_back(i);
                 }
                 const std::vector<int>& pool = !special.empty() && random() % 2 ? special : legal;
                 Move& move = list.moves[pool[random() % pool.size()]];
-                make_move(move);
+                make_move(position, move);
                 BoardState made = capture_state();
-                unmake_move(move);
+                unmake_move(position, move);
                 // Played as the interface types it: parsed from its text.
                 Move typed;
                 ASSERT_EQ(parse_move(text_of(move).c_str(), typed), 0) << text_of(move);
                 play_game_move(typed);
-                side_to_move ^= 1;
+                position.side_to_move ^= 1;
                 BoardState played = capture_state();
                 // The game rebuilds its piece list in square order; the search keeps its own.
                 made.squares = played.squares;
@@ -279,7 +280,7 @@ TEST(RandomGames, MakeAgreesWithTheGameMoveAndUnmakeLeavesNoTrace) {
                 made.count = played.count;
                 ASSERT_EQ(first_difference(made, played), "")
                     << start << " ply " << n << " " << text_of(move);
-                ASSERT_TRUE(position_is_consistent()) << start << " ply " << n;
+                ASSERT_TRUE(position_is_consistent(position)) << start << " ply " << n;
             }
         }
     }

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "board/attacks.h"
@@ -13,7 +15,7 @@
 #include "board/zobrist.h"
 #include "board_state.h"
 #include "engine_process.h"
-#include "search/modern_search.h"
+#include "search/search_pool.h"
 #include "search/time_manager.h"
 #include "search/transposition.h"
 
@@ -47,7 +49,7 @@ class PublishedKeys : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(PublishedKeys, FullComputationMatches) {
     set_initial_position(false);
     play(GetParam().moves);
-    EXPECT_EQ(position_key(), GetParam().key);
+    EXPECT_EQ(position_key(position), GetParam().key);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PublishedKeys, ::testing::ValuesIn(KEY_CASES), case_name<KeyCase>);
@@ -67,36 +69,36 @@ TEST(Keys, IncrementalMatchesFullOverRandomGames) {
     std::mt19937 random(20261225);
     for (int game = 0; game < GAMES; ++game) {
         load_fen(starts[game % 4]);
-        ply = 1;
-        Key key = position_key();
-        Key extras = castling_en_passant_key();
+        position.ply = 1;
+        Key key = position_key(position);
+        Key extras = castling_en_passant_key(position);
         std::vector<Move> line;
         std::vector<Key> keys{key};
-        for (int p = 0; p < PLIES && ply < MAX_PLY - 1; ++p) {
+        for (int p = 0; p < PLIES && position.ply < MAX_PLY - 1; ++p) {
             const std::vector<Move> legal = legal_moves();
             if (legal.empty())
                 break;
             Move move = legal[random() % legal.size()];
-            const int piece = board[move.from];
-            make_move(move);
-            ++ply;
-            const Key extras_after = castling_en_passant_key();
+            const int piece = position.board[move.from];
+            make_move(position, move);
+            ++position.ply;
+            const Key extras_after = castling_en_passant_key(position);
             key = key_after_move(key, extras, extras_after, move, piece);
             extras = extras_after;
-            ASSERT_EQ(key, position_key())
+            ASSERT_EQ(key, position_key(position))
                 << "game " << game << " ply " << p << " " << text_of(move);
             line.push_back(move);
             keys.push_back(key);
         }
         while (!line.empty()) {
-            --ply;
-            unmake_move(line.back());
+            --position.ply;
+            unmake_move(position, line.back());
             line.pop_back();
             keys.pop_back();
-            ASSERT_EQ(keys.back(), position_key()) << "game " << game;
+            ASSERT_EQ(keys.back(), position_key(position)) << "game " << game;
         }
     }
-    ply = 0;
+    position.ply = 0;
 }
 
 // --- Transposition table ---
@@ -128,6 +130,22 @@ TEST(TranspositionTable, MateScoresKeepTheirDistanceFromThePosition) {
     EXPECT_FALSE(probe_table(table, key, 2).found);
 }
 
+// Two threads writing one entry at once can leave words of both: such an entry reads as no
+// position's, never as one of them with the other's score or move.
+TEST(TranspositionTable, TornEntryIsIgnored) {
+    TranspositionTable table;
+    ASSERT_TRUE(resize_table(table, 1));
+    const Key first = 0x89abcdef; // high half 0: the first bucket
+    const Key second = 0x12345678;
+    store_table(table, first, 1, 40, 5, BOUND_EXACT, Move{30, 42, EMPTY, 0, 0, 0, 0});
+    store_table(table, second, 1, -70, 9, BOUND_LOWER, Move{31, 43, EMPTY, 0, 0, 0, 0});
+    TTEntry* entries = table.buckets[0].entries;
+    ASSERT_TRUE(probe_table(table, first, 1).found && probe_table(table, second, 1).found);
+    // The first entry gets the second's score and move over its own lock.
+    entries[0].data.store(entries[1].data.load());
+    EXPECT_FALSE(probe_table(table, first, 1).found);
+    EXPECT_TRUE(probe_table(table, second, 1).found);
+}
 TEST(TranspositionTable, SizeIsHonoured) {
     TranspositionTable table;
     for (int megabytes : {1, 3, 32, 100}) {
@@ -239,15 +257,18 @@ TEST(TimeManager, SoftLimitGrowsWhileTheBestMoveChanges) {
 // --- Searches ---
 
 struct Searcher {
-    std::unique_ptr<SearchThread> thread = std::make_unique<SearchThread>();
     TranspositionTable table;
-    Searcher() {
+    SearchPool pool;
+    explicit Searcher(int threads = 1) {
         resize_table(table, 8);
-        clear_search_thread(*thread);
+        set_search_threads(pool, threads);
+    }
+    // Searches the game's position, as the engine does.
+    SearchResult search(const SearchLimits& limits, const SearchHooks& hooks) {
+        return search_with_pool(pool, position, table, limits, hooks);
     }
     SearchResult run(int depth, const SearchHooks& hooks = {}) {
-        const SearchLimits limits{NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, depth};
-        return search_position(*thread, table, limits, hooks);
+        return search({NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, depth}, hooks);
     }
 };
 
@@ -278,13 +299,15 @@ const SolveCase SOLVE_CASES[] = {
 };
 // clang-format on
 
-class Solves : public ::testing::TestWithParam<SolveCase> {};
+// Each case on 1, 2, 4 and 8 threads: the helpers' entries in the shared table must not lead
+// the main thread astray.
+class Solves : public ::testing::TestWithParam<std::tuple<SolveCase, int>> {};
 
 TEST_P(Solves, AtFixedDepth) {
-    const SolveCase& c = GetParam();
+    const SolveCase& c = std::get<0>(GetParam());
     load_fen(c.fen);
     const BoardState before = capture_state();
-    Searcher searcher;
+    Searcher searcher(std::get<1>(GetParam()));
     const SearchResult result = searcher.run(c.depth);
     EXPECT_EQ(text_of(result.move), c.best);
     if (c.mate_plies > 0) {
@@ -294,7 +317,13 @@ TEST_P(Solves, AtFixedDepth) {
     EXPECT_EQ(first_difference(before, capture_state()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modern, Solves, ::testing::ValuesIn(SOLVE_CASES), case_name<SolveCase>);
+INSTANTIATE_TEST_SUITE_P(Modern, Solves,
+                         ::testing::Combine(::testing::ValuesIn(SOLVE_CASES),
+                                            ::testing::Values(1, 2, 4, 8)),
+                         [](const ::testing::TestParamInfo<std::tuple<SolveCase, int>>& param) {
+                             return std::string(std::get<0>(param.param).name) + "On" +
+                                    std::to_string(std::get<1>(param.param)) + "Threads";
+                         });
 
 // A fake clock that moves on a millisecond at every reading.
 double fake_now;
@@ -349,9 +378,10 @@ TEST(ModernSearch, StoppedFirstIterationPlaysALegalMove) {
     limits.allotment_seconds = limits.hard_seconds = 0.002; // two readings of the fake clock
     fake_now = 0;
     const SearchHooks hooks{nullptr, nullptr, nullptr, fake_clock};
-    const SearchResult result = search_position(*searcher.thread, searcher.table, limits, hooks);
+    const SearchResult result = searcher.search(limits, hooks);
     Move legal = NO_MOVE;
-    EXPECT_TRUE(find_legal_move(text_of(result.move).c_str(), legal)) << text_of(result.move);
+    EXPECT_TRUE(find_legal_move(position, text_of(result.move).c_str(), legal))
+        << text_of(result.move);
     EXPECT_TRUE(result.unfinished);
 }
 
@@ -399,7 +429,7 @@ TEST(ModernSearch, HardLimitStopsTheSearchOnTheFakeClock) {
     limits.hard_seconds = 0.05; // 50 readings
     fake_now = 0;
     const SearchHooks hooks{nullptr, nullptr, nullptr, fake_clock};
-    const SearchResult result = search_position(*searcher.thread, searcher.table, limits, hooks);
+    const SearchResult result = searcher.search(limits, hooks);
     EXPECT_NE(result.move.from, 0);
     EXPECT_LT(result.depth, MODERN_MAX_DEPTH);
     EXPECT_LT(fake_now, 0.06);

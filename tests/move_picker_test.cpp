@@ -46,13 +46,14 @@ class StagedPicker : public ::testing::TestWithParam<PickerCase> {};
 TEST_P(StagedPicker, EveryMoveOnceHashMoveFirstScoresNeverRise) {
     const PickerCase& c = GetParam();
     load_fen(c.fen);
-    init_piece_square_tables();
-    ply = 1;
+    position.ply = 1;
     auto thread = std::make_unique<SearchThread>();
     clear_search_thread(*thread);
+    thread->pos = position;
+    sum_pieces(thread->pos, thread->sums);
 
     MoveList generated;
-    generate_moves(generated);
+    generate_moves(position, generated);
     std::map<std::string, int> expected;
     for (int i = 0; i < generated.count; ++i)
         ++expected[text_of(generated.moves[i])];
@@ -69,7 +70,7 @@ TEST_P(StagedPicker, EveryMoveOnceHashMoveFirstScoresNeverRise) {
         hash.to = sq(hash_text.substr(2, 2).c_str());
     }
     tarvik::StagedPicker staged;
-    start_staged_moves(staged, hash);
+    start_staged_moves(staged, *thread, hash);
     std::map<std::string, int> handed_out;
     Move* move = nullptr;
     int score = 0, previous = 0, count = 0;

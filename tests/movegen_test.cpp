@@ -30,7 +30,7 @@ void play(std::initializer_list<const char*> moves) {
         const int index = find_move(list, text);
         ASSERT_GE(index, 0) << text;
         play_game_move(list.moves[index]);
-        side_to_move ^= 1;
+        position.side_to_move ^= 1;
     }
 }
 
@@ -51,22 +51,22 @@ TEST_F(MoveGeneration, InitialPositionInItsFixedOrder) {
 TEST_F(MoveGeneration, TriedMovesKeepThePieceListOrder) {
     MoveList first = generated();
     Move& knight = first.moves[find_move(first, "g1f3")];
-    make_move(knight);
-    ++ply;
+    make_move(position, knight);
+    ++position.ply;
     MoveList reply = generated();
     Move& pawn = reply.moves[find_move(reply, "a7a6")];
-    make_move(pawn);
-    ++ply;
+    make_move(position, pawn);
+    ++position.ply;
 
     const Texts moves = texts_of(generated());
     ASSERT_GE(moves.size(), 9u);
     EXPECT_EQ(Texts(moves.begin(), moves.begin() + 9),
               (Texts{"b1a3", "b1c3", "f3d4", "f3h4", "f3e5", "f3g1", "f3g5", "h1g1", "a2a4"}));
 
-    --ply;
-    unmake_move(pawn);
-    --ply;
-    unmake_move(knight);
+    --position.ply;
+    unmake_move(position, pawn);
+    --position.ply;
+    unmake_move(position, knight);
 }
 
 // Each piece's targets in its direction order, from d4 on an otherwise empty board (the white
@@ -118,7 +118,7 @@ TEST_F(MoveGeneration, RayStopsAtItsFirstCapture) {
 // After 1. a3 d5 2. a4 d4 3. e4 the ghost on e3 is the only way d4xe3 exists.
 TEST_F(MoveGeneration, EnPassantThroughTheGhost) {
     play({"a2a3", "d7d5", "a3a4", "d5d4", "e2e4"});
-    ASSERT_EQ(board[sq("e3")], W_GHOST);
+    ASSERT_EQ(position.board[sq("e3")], W_GHOST);
 
     const MoveList list = generated();
     const int capture = find_move(list, "d4e3");
@@ -136,7 +136,7 @@ TEST_F(MoveGeneration, GhostSquareIsEmptyForOtherPieces) {
     // A black knight on f5 and a bishop on c5 after e2e4: both may use e3, the bishop's ray runs
     // on through it, and neither move is en passant.
     load_fen("4k3/8/8/2b2n2/4P3/8/8/7K b - e3 0 1");
-    ASSERT_EQ(board[sq("e3")], W_GHOST);
+    ASSERT_EQ(position.board[sq("e3")], W_GHOST);
     const MoveList list = generated();
 
     const int knight = find_move(list, "f5e3");
@@ -222,8 +222,8 @@ class BlockedPawn : public ::testing::TestWithParam<BlockedPawnCase> {};
 
 TEST_P(BlockedPawn, NeedsTrulyEmptySquares) {
     load_fen("4k3/8/8/8/8/8/4P3/K7 w - - 0 1");
-    board[sq(GetParam().square)] = GetParam().blocker;
-    rebuild_piece_list();
+    position.board[sq(GetParam().square)] = GetParam().blocker;
+    rebuild_piece_list(position);
     EXPECT_EQ(texts_from(generated(), sq("e2")), GetParam().moves);
 }
 
@@ -269,9 +269,9 @@ TEST_P(Castling, GeneratedThenJudgedAfterTheMove) {
     ASSERT_GE(index, 0);
     Move& move = list.moves[index];
     EXPECT_EQ(move.castle, c.kind);
-    make_move(move);
-    EXPECT_EQ(move_is_legal(move), c.legal ? 1 : 0);
-    unmake_move(move);
+    make_move(position, move);
+    EXPECT_EQ(move_is_legal(position, move), c.legal ? 1 : 0);
+    unmake_move(position, move);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kings, Castling, ::testing::ValuesIn(CASTLING_CASES),
@@ -305,9 +305,9 @@ TEST_F(MoveGeneration, CastlingFollowsTheRightsOfTheSetUp) {
 
 TEST_F(MoveGeneration, NoCastlingAfterAnEditedSetUp) {
     load_fen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-    finish_setup();
+    finish_setup(position);
     for (int side : {WHITE, BLACK}) {
-        side_to_move = side;
+        position.side_to_move = side;
         const MoveList list = generated();
         for (int i = 0; i < list.count; ++i)
             EXPECT_EQ(list.moves[i].castle, NO_CASTLE) << text_of(list.moves[i]);
@@ -321,7 +321,7 @@ TEST_F(MoveGeneration, CapturesOnlySkipsCastlingAndGoesOn) {
     load_fen("4k3/8/8/8/8/8/7p/4K2R w K - 0 1");
     ASSERT_GE(find_move(generated(), "e1g1"), 0);
     EXPECT_EQ(texts_of(generated(true)), Texts{"h1h2"});
-    EXPECT_EQ(pending_castle, 0);
+    EXPECT_EQ(position.pending_castle, 0);
     EXPECT_GE(find_move(generated(), "e1g1"), 0);
 }
 
@@ -360,8 +360,8 @@ TEST_P(Attacks, SquareAttackedByColour) {
     const AttackCase& c = GetParam();
     load_fen(c.fen);
     if (c.ghost != nullptr)
-        board[sq(c.ghost)] = W_GHOST;
-    EXPECT_EQ(square_attacked(sq(c.square), c.colour), c.attacked);
+        position.board[sq(c.ghost)] = W_GHOST;
+    EXPECT_EQ(square_attacked(position, sq(c.square), c.colour), c.attacked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Squares, Attacks, ::testing::ValuesIn(ATTACK_CASES),
@@ -388,9 +388,10 @@ TEST_F(MoveGeneration, MovesThatExposeTheKingAreIllegal) {
         MoveList list = generated();
         const int index = find_move(list, c.move);
         ASSERT_GE(index, 0) << c.fen << " " << c.move;
-        make_move(list.moves[index]);
-        EXPECT_EQ(move_is_legal(list.moves[index]), c.legal ? 1 : 0) << c.fen << " " << c.move;
-        unmake_move(list.moves[index]);
+        make_move(position, list.moves[index]);
+        EXPECT_EQ(move_is_legal(position, list.moves[index]), c.legal ? 1 : 0)
+            << c.fen << " " << c.move;
+        unmake_move(position, list.moves[index]);
     }
 }
 
@@ -420,14 +421,14 @@ TEST_F(MoveGeneration, CapturesOnlyListIsTheFullListsCapturesInOrder) {
                 std::vector<Move> legal;
                 for (int i = 0; i < full.count; ++i) {
                     Move move = full.moves[i];
-                    make_move(move);
-                    if (move_is_legal(move))
+                    make_move(position, move);
+                    if (move_is_legal(position, move))
                         legal.push_back(full.moves[i]);
-                    unmake_move(move);
+                    unmake_move(position, move);
                 }
                 if (legal.empty())
                     break;
-                make_move(legal[random() % legal.size()]);
+                make_move(position, legal[random() % legal.size()]);
             }
         }
     }

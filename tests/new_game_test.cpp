@@ -25,17 +25,17 @@ bool on_board(Square sq) {
 // Leaves every part of the position and game record away from its new-game value.
 void scramble_game() {
     for (Square sq = 0; sq < BOARD_CELLS; ++sq)
-        board[sq] = static_cast<Piece>(sq % 17);
-    for (int& count : touch_count)
+        position.board[sq] = static_cast<Piece>(sq % 17);
+    for (int& count : position.touch_count)
         count = 3;
     for (Square sq = A1; sq <= H8; ++sq)
-        square_slot[sq] = 7;
-    piece_count = 5;
-    side_to_move = BLACK;
-    white_king_square = 40;
-    black_king_square = 41;
-    white_castled = black_castled = 1;
-    halfmove_clock = 42;
+        position.square_slot[sq] = 7;
+    position.piece_count = 5;
+    position.side_to_move = BLACK;
+    position.white_king_square = 40;
+    position.black_king_square = 41;
+    position.white_castled = position.black_castled = 1;
+    position.halfmove_clock = 42;
     position_count = 9;
     position_history[3][50] = W_QUEEN;
     position_history[MAX_GAME_POSITIONS - 1][BOARD_CELLS - 1] = B_KING;
@@ -60,38 +60,38 @@ TEST_F(NewGame, SetsUpTheInitialPosition) {
                                   "........", "........", "pppppppp", "rnbqkbnr"};
     for (int rank = 0; rank < 8; ++rank)
         for (int file = 0; file < 8; ++file)
-            EXPECT_EQ(board[make_square(file, rank)], piece_from_letter(ranks[rank][file]))
+            EXPECT_EQ(position.board[make_square(file, rank)], piece_from_letter(ranks[rank][file]))
                 << "file " << file << " rank " << rank;
     for (Square sq = 0; sq < BOARD_CELLS; ++sq) {
         if (!on_board(sq)) {
-            EXPECT_EQ(board[sq], OFF_BOARD) << "border cell " << sq;
+            EXPECT_EQ(position.board[sq], OFF_BOARD) << "border cell " << sq;
         }
     }
 
     // The piece list in ascending square order.
-    ASSERT_EQ(piece_count, 32);
+    ASSERT_EQ(position.piece_count, 32);
     const Square first_of_rank[4] = {26, 38, 98, 110};
     for (int group = 0; group < 4; ++group)
         for (int i = 0; i < 8; ++i)
-            EXPECT_EQ(piece_squares[1 + 8 * group + i], first_of_rank[group] + i);
+            EXPECT_EQ(position.piece_squares[1 + 8 * group + i], first_of_rank[group] + i);
     for (Square sq = 0; sq < BOARD_CELLS; ++sq) {
-        if (is_piece(board[sq])) {
-            EXPECT_EQ(piece_squares[square_slot[sq]], sq);
+        if (is_piece(position.board[sq])) {
+            EXPECT_EQ(position.piece_squares[position.square_slot[sq]], sq);
         } else {
-            EXPECT_EQ(square_slot[sq], 0) << "square " << sq;
+            EXPECT_EQ(position.square_slot[sq], 0) << "square " << sq;
         }
     }
-    EXPECT_EQ(square_slot[sq("e1")], 5);
-    EXPECT_EQ(square_slot[sq("e8")], 29);
+    EXPECT_EQ(position.square_slot[sq("e1")], 5);
+    EXPECT_EQ(position.square_slot[sq("e8")], 29);
 
-    for (int count : touch_count)
+    for (int count : position.touch_count)
         EXPECT_EQ(count, 0);
-    EXPECT_EQ(side_to_move, WHITE);
-    EXPECT_EQ(white_king_square, 30);
-    EXPECT_EQ(black_king_square, 114);
-    EXPECT_EQ(white_castled, 0);
-    EXPECT_EQ(black_castled, 0);
-    EXPECT_EQ(halfmove_clock, 0);
+    EXPECT_EQ(position.side_to_move, WHITE);
+    EXPECT_EQ(position.white_king_square, 30);
+    EXPECT_EQ(position.black_king_square, 114);
+    EXPECT_EQ(position.white_castled, 0);
+    EXPECT_EQ(position.black_castled, 0);
+    EXPECT_EQ(position.halfmove_clock, 0);
     EXPECT_EQ(position_count, 0);
     for (const Snapshot& snapshot : position_history)
         for (Piece cell : snapshot)
@@ -99,7 +99,7 @@ TEST_F(NewGame, SetsUpTheInitialPosition) {
     EXPECT_EQ(game_result, GameResult::NONE);
     EXPECT_FALSE(new_game_pending);
     EXPECT_TRUE(post_thinking);
-    EXPECT_TRUE(position_is_consistent());
+    EXPECT_TRUE(position_is_consistent(position));
 }
 
 TEST_F(NewGame, BookDecidesTheFirstPlyCount) {
@@ -133,33 +133,34 @@ class PieceList : public ::testing::Test {
     void SetUp() override {
         tarvik_test::reset_engine_state();
         new_game();
-        clear_board();
+        clear_board(position);
     }
 };
 
 TEST_F(PieceList, ListsPiecesOnlyInSquareOrder) {
     // Placed out of order; ghosts and empty squares are not pieces.
-    board[sq("h8")] = B_ROOK;
-    board[sq("a1")] = W_KING;
-    board[sq("e4")] = W_PAWN;
-    board[sq("e3")] = W_GHOST;
-    board[sq("d6")] = B_GHOST;
-    board[sq("c7")] = B_KING;
-    touch_count[sq("a1")] = 4;
-    rebuild_piece_list();
-    ASSERT_EQ(piece_count, 4);
-    const std::vector<Square> listed(piece_squares + 1, piece_squares + 1 + piece_count);
+    position.board[sq("h8")] = B_ROOK;
+    position.board[sq("a1")] = W_KING;
+    position.board[sq("e4")] = W_PAWN;
+    position.board[sq("e3")] = W_GHOST;
+    position.board[sq("d6")] = B_GHOST;
+    position.board[sq("c7")] = B_KING;
+    position.touch_count[sq("a1")] = 4;
+    rebuild_piece_list(position);
+    ASSERT_EQ(position.piece_count, 4);
+    const std::vector<Square> listed(position.piece_squares + 1,
+                                     position.piece_squares + 1 + position.piece_count);
     EXPECT_EQ(listed, (std::vector<Square>{sq("a1"), sq("e4"), sq("c7"), sq("h8")}));
-    EXPECT_EQ(square_slot[sq("e3")], 0);
-    EXPECT_EQ(square_slot[sq("d6")], 0);
-    EXPECT_EQ(square_slot[sq("c7")], 3);
+    EXPECT_EQ(position.square_slot[sq("e3")], 0);
+    EXPECT_EQ(position.square_slot[sq("d6")], 0);
+    EXPECT_EQ(position.square_slot[sq("c7")], 3);
     // The king squares and touch counts are left as they were.
-    EXPECT_EQ(white_king_square, 30);
-    EXPECT_EQ(black_king_square, 114);
-    EXPECT_EQ(touch_count[sq("a1")], 4);
+    EXPECT_EQ(position.white_king_square, 30);
+    EXPECT_EQ(position.black_king_square, 114);
+    EXPECT_EQ(position.touch_count[sq("a1")], 4);
     for (Square sq = 0; sq < BOARD_CELLS; ++sq) {
         if (!on_board(sq)) {
-            EXPECT_EQ(square_slot[sq], 0);
+            EXPECT_EQ(position.square_slot[sq], 0);
         }
     }
 }
@@ -167,11 +168,11 @@ TEST_F(PieceList, ListsPiecesOnlyInSquareOrder) {
 TEST_F(PieceList, KeepsToItsCapacity) {
     // 40 pieces: the list holds the first 32 in square order and nothing past its end.
     for (int i = 0; i < 40; ++i)
-        board[make_square(i % 8, i / 8)] = i % 2 ? B_KNIGHT : W_KNIGHT;
-    rebuild_piece_list();
-    EXPECT_EQ(piece_count, MAX_PIECES);
-    EXPECT_EQ(piece_squares[MAX_PIECES], make_square(7, 3));
-    EXPECT_EQ(square_slot[make_square(0, 4)], 0);
+        position.board[make_square(i % 8, i / 8)] = i % 2 ? B_KNIGHT : W_KNIGHT;
+    rebuild_piece_list(position);
+    EXPECT_EQ(position.piece_count, MAX_PIECES);
+    EXPECT_EQ(position.piece_squares[MAX_PIECES], make_square(7, 3));
+    EXPECT_EQ(position.square_slot[make_square(0, 4)], 0);
 }
 
 } // namespace

@@ -42,13 +42,13 @@ class OrderingTest : public ::testing::Test {
         tarvik_test::reset_engine_state();
         reset_search_tables();
         follow_pv = false;
-        ply = 2;
+        position.ply = 2;
     }
 
     MoveList generated(const char* fen) {
         EXPECT_TRUE(set_position_from_fen(fen)) << fen;
         MoveList list;
-        generate_moves(list);
+        generate_moves(position, list);
         return list;
     }
 
@@ -102,22 +102,22 @@ TEST_F(OrderingTest, KillerBonuses) {
     MoveList list = generated(fen);
     const Move a = find(list, "a1a5"), b = find(list, "a1b1");
 
-    killer_move1[ply] = a;
-    killer_move2[ply] = b;
+    killer_move1[position.ply] = a;
+    killer_move2[position.ply] = b;
     expect_score(fen, "a1a5", "e1f1", QUIET + 1000, "newer killer");
     expect_score(fen, "a1b1", "e1f1", QUIET + 500, "older killer");
 
-    killer_move2[ply] = a;
+    killer_move2[position.ply] = a;
     expect_score(fen, "a1a5", "e1f1", QUIET + 1000, "the same move in both slots");
 
     // Killers of another ply give nothing here.
-    killer_move1[ply + 1] = b;
-    killer_move2[ply] = NO_MOVE;
+    killer_move1[position.ply + 1] = b;
+    killer_move2[position.ply] = NO_MOVE;
     expect_score(fen, "a1b1", "e1f1", QUIET, "killer of the next ply");
 
     // History credit and killer bonus add up.
     history_table[b.from][b.to] = 70;
-    killer_move1[ply] = b;
+    killer_move1[position.ply] = b;
     expect_score(fen, "a1b1", "e1f1", QUIET + 70 + 1000, "killer with history");
 }
 
@@ -125,11 +125,11 @@ TEST_F(OrderingTest, PrincipalVariationMove) {
     const char* fen = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1";
     MoveList list = generated(fen);
     const Move pv = find(list, "a1a7");
-    ply = 3;
-    pv_table[1][ply] = pv; // the previous iteration's line is row 1
-    pv_table[ply][ply] = find(list, "a1a2");
+    position.ply = 3;
+    pv_table[1][position.ply] = pv; // the previous iteration's line is row 1
+    pv_table[position.ply][position.ply] = find(list, "a1a2");
     history_table[pv.from][pv.to] = 4000;
-    killer_move1[ply] = pv;
+    killer_move1[position.ply] = pv;
 
     // Neither history credit nor killer bonus on top of the bonus.
     follow_pv = true;
@@ -144,7 +144,7 @@ TEST_F(OrderingTest, PrincipalVariationMove) {
     Move absent = NO_MOVE; // e1e3: no king move of the list
     absent.from = 30;
     absent.to = 54;
-    pv_table[1][ply] = absent;
+    pv_table[1][position.ply] = absent;
     follow_pv = true;
     order_moves(list);
     EXPECT_FALSE(follow_pv) << "a list without the line's move leaves the line";
@@ -159,9 +159,9 @@ TEST_F(OrderingTest, FullWidthListOrder) {
     // Principal-variation move, then captures and killers by score, then quiet moves by history.
     MoveList list = generated("4k3/8/8/3q1r2/4P3/8/1N6/R3K3 w - - 0 1");
     const Move pv = find(list, "a1a8"), killer = find(list, "b2c4"), quiet = find(list, "b2d3");
-    pv_table[1][ply] = pv;
+    pv_table[1][position.ply] = pv;
     follow_pv = true;
-    killer_move1[ply] = killer;
+    killer_move1[position.ply] = killer;
     history_table[quiet.from][quiet.to] = 300;
     order_moves(list);
     const std::vector<std::string> order = texts_of(list);
@@ -174,7 +174,7 @@ TEST_F(OrderingTest, FullWidthListOrder) {
 
 TEST_F(OrderingTest, CaptureOnlyListTakesKillersButNoHistory) {
     const char* fen = "4k3/1P6/8/3q1r2/4P3/8/8/4K3 w - - 0 1";
-    captures_only = 1;
+    position.captures_only = 1;
     MoveList list = generated(fen);
     EXPECT_EQ(list.count, 6); // two captures and four promotions
     const Move knight = find(list, "b7b8n"), rook_capture = find(list, "e4f5");
@@ -186,15 +186,15 @@ TEST_F(OrderingTest, CaptureOnlyListTakesKillersButNoHistory) {
     EXPECT_EQ(order[1], "e4f5") << "a quiet promotion scores -100 whatever its history";
 
     list = generated(fen);
-    killer_move1[ply] = knight; // matches the knight promotion only
+    killer_move1[position.ply] = knight; // matches the knight promotion only
     order_moves(list);
     order = texts_of(list);
     EXPECT_EQ(order[0], "b7b8n") << "-100 + 1000 beats the pawn taking the queen (855)";
     EXPECT_EQ(order[1], "e4d5");
 
     list = generated(fen);
-    killer_move1[ply] = NO_MOVE;
-    pv_table[1][ply] = rook_capture;
+    killer_move1[position.ply] = NO_MOVE;
+    pv_table[1][position.ply] = rook_capture;
     follow_pv = true;
     order_moves(list);
     EXPECT_EQ(texts_of(list)[0], "e4f5");
@@ -205,7 +205,7 @@ TEST_F(OrderingTest, OneMoveListIsUnchanged) {
     MoveList list = generated("7k/8/8/8/8/8/8/K7 w - - 0 1");
     list.count = 1;
     const Move before = list.moves[0];
-    pv_table[1][ply] = before;
+    pv_table[1][position.ply] = before;
     follow_pv = true;
     order_moves(list);
     const Move after = list.moves[0];

@@ -53,14 +53,14 @@ class PerftTable : public tarvik_test::FreshEngineCases<PerftCase> {};
 TEST_P(PerftTable, CountsLeavesAndLeavesThePositionAsItWas) {
     const PerftCase& c = GetParam();
     load_fen(c.fen);
-    ASSERT_TRUE(position_is_consistent());
+    ASSERT_TRUE(position_is_consistent(position));
     const BoardState before = capture_state();
 
-    EXPECT_EQ(perft(c.depth), c.leaves);
+    EXPECT_EQ(perft(position, c.depth), c.leaves);
 
-    EXPECT_TRUE(position_is_consistent());
+    EXPECT_TRUE(position_is_consistent(position));
     EXPECT_EQ(first_difference(before, capture_state()), "");
-    EXPECT_EQ(ply, 1);
+    EXPECT_EQ(position.ply, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, PerftTable, ::testing::ValuesIn(PERFT_CASES),
@@ -92,7 +92,7 @@ class GamePathTable : public tarvik_test::FreshEngineCases<GamePathCase> {};
 TEST_P(GamePathTable, MatchesTheSamePositionFromFen) {
     const GamePathCase& c = GetParam();
     load_fen(c.fen);
-    const std::uint64_t from_fen = perft(c.depth);
+    const std::uint64_t from_fen = perft(position, c.depth);
 
     set_initial_position(false);
     for (const char* text : c.moves) {
@@ -100,11 +100,11 @@ TEST_P(GamePathTable, MatchesTheSamePositionFromFen) {
         const int index = find_move(list, text);
         ASSERT_GE(index, 0) << text;
         play_game_move(list.moves[index]);
-        side_to_move ^= 1;
+        position.side_to_move ^= 1;
     }
-    ASSERT_TRUE(position_is_consistent());
+    ASSERT_TRUE(position_is_consistent(position));
     const BoardState before = capture_state();
-    EXPECT_EQ(perft(c.depth), from_fen);
+    EXPECT_EQ(perft(position, c.depth), from_fen);
     EXPECT_EQ(first_difference(before, capture_state()), "");
 }
 

@@ -39,13 +39,13 @@ bool playable(const std::string& text) {
         const char* letters = "qrnb";
         const Piece kinds[4] = {W_QUEEN, W_ROOK, W_KNIGHT, W_BISHOP};
         const Piece kind = kinds[std::strchr(letters, text[4]) - letters];
-        move.promotion = static_cast<std::uint8_t>(piece_of_side(kind, side_to_move));
+        move.promotion = static_cast<std::uint8_t>(piece_of_side(kind, position.side_to_move));
     }
-    if (!complete_pseudo_legal(move))
+    if (!complete_pseudo_legal(position, move))
         return false;
-    make_move(move);
-    const bool legal = move_is_legal(move) != 0;
-    unmake_move(move);
+    make_move(position, move);
+    const bool legal = move_is_legal(position, move) != 0;
+    unmake_move(position, move);
     return legal;
 }
 
@@ -69,7 +69,8 @@ TEST_F(PseudoLegal, AgreesWithTheGenerator) {
         const BoardState before = capture_state();
         const MoveList list = generated();
         for (Square from = A1; from <= H8; ++from) {
-            if (!is_piece(board[from]) || (board[from] & 1) != side_to_move)
+            if (!is_piece(position.board[from]) ||
+                (position.board[from] & 1) != position.side_to_move)
                 continue;
             for (Square to = A1; to <= H8; ++to)
                 for (int promotion : {0, 3, 4, 7, 8, 9, 10, 11, 12}) {
@@ -84,7 +85,7 @@ TEST_F(PseudoLegal, AgreesWithTheGenerator) {
                     for (int i = 0; i < list.count && index < 0; ++i)
                         if (same_text(list.moves[i], move))
                             index = i;
-                    const bool accepted = complete_pseudo_legal(move);
+                    const bool accepted = complete_pseudo_legal(position, move);
                     ASSERT_EQ(accepted, index >= 0) << fen << " " << text_of(move);
                     if (accepted) {
                         ASSERT_TRUE(same_move(move, list.moves[index]))
@@ -99,11 +100,11 @@ TEST_F(PseudoLegal, AgreesWithTheGenerator) {
         check_position(fen);
         MoveList list = generated();
         for (int i = 0; i < list.count; ++i) {
-            make_move(list.moves[i]);
-            ++ply;
+            make_move(position, list.moves[i]);
+            ++position.ply;
             check_position(fen);
-            --ply;
-            unmake_move(list.moves[i]);
+            --position.ply;
+            unmake_move(position, list.moves[i]);
         }
     }
 }
@@ -167,13 +168,13 @@ INSTANTIATE_TEST_SUITE_P(HashMove, Refused, ::testing::ValuesIn(REFUSED_CASES),
 TEST_F(PseudoLegal, SpecialMovesAreCompleted) {
     load_fen("r3k2r/8/8/3pP3/8/8/1p6/R3K2R w KQkq d6 0 1");
     Move castle = text_only(Move{E1, C1, 0, 0, 0, 0, 0});
-    ASSERT_TRUE(complete_pseudo_legal(castle));
+    ASSERT_TRUE(complete_pseudo_legal(position, castle));
     EXPECT_EQ(castle.castle, CASTLE_WHITE_LONG);
     Move en_passant = text_only(Move{E5, D6, 0, 0, 0, 0, 0});
-    ASSERT_TRUE(complete_pseudo_legal(en_passant));
+    ASSERT_TRUE(complete_pseudo_legal(position, en_passant));
     EXPECT_EQ(en_passant.en_passant, 1);
     EXPECT_TRUE(playable("e1g1"));
-    side_to_move = BLACK;
+    position.side_to_move = BLACK;
     EXPECT_TRUE(playable("b2a1n"));
     EXPECT_TRUE(playable("e8c8"));
 }
@@ -183,7 +184,7 @@ TEST_F(PseudoLegal, SquaresOutsideTheBoardAreRefused) {
     for (const Move& bad : {Move{200, E4, 0, 0, 0, 0, 0}, Move{E2, 255, 0, 0, 0, 0, 0},
                             Move{E2, 0, 0, 0, 0, 0, 0}, Move{E2, 143, 0, 0, 0, 0, 0}}) {
         Move move = bad;
-        EXPECT_FALSE(complete_pseudo_legal(move));
+        EXPECT_FALSE(complete_pseudo_legal(position, move));
     }
 }
 

@@ -87,14 +87,14 @@ TEST_F(SearchTest, MateInTwo) {
     set_position_from_fen(fen);
     play(text_of(key).c_str());
     MoveList list;
-    generate_moves(list);
+    generate_moves(position, list);
     std::vector<std::string> replies;
-    ply = 1;
+    position.ply = 1;
     for (int i = 0; i < list.count; ++i) {
-        make_move(list.moves[i]);
-        if (move_is_legal(list.moves[i]))
+        make_move(position, list.moves[i]);
+        if (move_is_legal(position, list.moves[i]))
             replies.push_back(text_of(list.moves[i]));
-        unmake_move(list.moves[i]);
+        unmake_move(position, list.moves[i]);
     }
     EXPECT_FALSE(replies.empty());
     for (const std::string& reply : replies) {
@@ -145,16 +145,16 @@ TEST_F(SearchTest, RepetitionDetection) {
         play(c.history);
         const tarvik_test::BoardState before = tarvik_test::capture_state();
         MoveList list;
-        generate_moves(list);
+        generate_moves(position, list);
         const int i = tarvik_test::find_move(list, c.root_move);
         ASSERT_GE(i, 0) << c.root_move;
-        ply = 1;
-        make_move(list.moves[i]);
-        ply = 2;
+        position.ply = 1;
+        make_move(position, list.moves[i]);
+        position.ply = 2;
         take_candidate_snapshot();
         EXPECT_EQ(is_repetition(), c.repetition) << c.what;
-        ply = 1;
-        unmake_move(list.moves[i]);
+        position.ply = 1;
+        unmake_move(position, list.moves[i]);
         EXPECT_EQ(tarvik_test::first_difference(tarvik_test::capture_state(), before), "");
     }
 }
@@ -179,14 +179,14 @@ int node_score(const char* fen, int alpha, int beta) {
     set_initial_position(false);
     EXPECT_TRUE(set_position_from_fen(fen)) << fen;
     reset_search_tables();
-    init_piece_square_tables();
+    init_piece_square_tables(position);
     follow_pv = false;
     iteration_depth = 1;
     poll_countdown = 1000000;
-    ply = 2;
-    const int halfmoves = halfmove_clock;
+    position.ply = 2;
+    const int halfmoves = position.halfmove_clock;
     const int score = alpha_beta(alpha, beta, 1);
-    EXPECT_EQ(halfmove_clock, halfmoves);
+    EXPECT_EQ(position.halfmove_clock, halfmoves);
     return score;
 }
 
@@ -206,11 +206,11 @@ int node_at(const char* fen, int node_ply, int depth) {
     set_initial_position(false);
     EXPECT_TRUE(set_position_from_fen(fen)) << fen;
     reset_search_tables();
-    init_piece_square_tables();
+    init_piece_square_tables(position);
     follow_pv = false;
     iteration_depth = 1;
     poll_countdown = 1000000;
-    ply = node_ply;
+    position.ply = node_ply;
     return alpha_beta(-100000, 100000, depth);
 }
 
@@ -218,7 +218,7 @@ TEST_F(SearchTest, CheckExtensionStopsAtPly31) {
     const char* mated = "4k3/8/8/8/8/8/5PPP/3r2K1 w - - 0 1";
     EXPECT_EQ(node_at(mated, 2, 0), 2 - 100000) << "the horizon is extended: mate seen";
     EXPECT_EQ(node_at(mated, 30, 0), 30 - 100000);
-    const int stand_pat = evaluate();
+    const int stand_pat = evaluate(position);
     EXPECT_EQ(node_at(mated, 31, 0), stand_pat) << "no extension: quiescence finds no capture";
     EXPECT_EQ(node_at(mated, 31, 1), 31 - 100000);
     EXPECT_EQ(node_at("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 5, 1), 0) << "stalemate";
@@ -229,18 +229,18 @@ TEST_F(SearchTest, QuiescenceBounds) {
     set_initial_position(false);
     ASSERT_TRUE(set_position_from_fen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"));
     reset_search_tables();
-    init_piece_square_tables();
+    init_piece_square_tables(position);
     poll_countdown = 1000000;
-    ply = 2;
-    const int stand_pat = evaluate();
+    position.ply = 2;
+    const int stand_pat = evaluate(position);
     EXPECT_EQ(quiesce(-100000, 100000, 90), stand_pat);
     EXPECT_EQ(quiesce(stand_pat + 50, 100000, 90), stand_pat + 50);
     // The stand-pat cut-off returns the evaluation itself, above beta.
     EXPECT_EQ(quiesce(-100000, stand_pat - 50, 90), stand_pat);
     // A capture that fails high returns beta.
     ASSERT_TRUE(set_position_from_fen("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1"));
-    init_piece_square_tables();
-    const int before_capture = evaluate();
+    init_piece_square_tables(position);
+    const int before_capture = evaluate(position);
     EXPECT_EQ(quiesce(-100000, before_capture + 100, 90), before_capture + 100);
 }
 
@@ -249,15 +249,15 @@ TEST_F(SearchTest, LastPlyOfTheTablesReturnsTheEvaluation) {
     set_initial_position(false);
     ASSERT_TRUE(set_position_from_fen("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1"));
     reset_search_tables();
-    init_piece_square_tables();
+    init_piece_square_tables(position);
     follow_pv = false;
     iteration_depth = 1;
     poll_countdown = 1000000;
-    const int stand_pat = evaluate();
-    ply = 99;
+    const int stand_pat = evaluate(position);
+    position.ply = 99;
     EXPECT_EQ(alpha_beta(-100000, 100000, 3), stand_pat);
     EXPECT_EQ(quiesce(-100000, 100000, 90), stand_pat);
-    ply = 98;
+    position.ply = 98;
     EXPECT_GT(quiesce(-100000, 100000, 90), stand_pat + 500) << "one ply earlier it captures";
 }
 
@@ -359,7 +359,7 @@ TEST_F(SearchTest, PositionCommandsDuringTheSearchRunOnTheRootPosition) {
          [] {
              set_initial_position(false);
              play("e2e4 e7e5 g1f3");
-             side_to_move = WHITE;
+             position.side_to_move = WHITE;
          }},
         {"black",
          [] {

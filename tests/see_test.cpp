@@ -57,11 +57,11 @@ class See : public tarvik_test::FreshEngineCases<SeeCase> {};
 TEST_P(See, ValueOfTheExchange) {
     const SeeCase& c = GetParam();
     load_fen(c.fen);
-    start_line_sums();
+    start_line_sums(position);
     const MoveList list = generated();
     const int i = find_move(list, c.move, c.promotion);
     ASSERT_GE(i, 0) << c.move;
-    EXPECT_EQ(see(list.moves[i], line_sums.kinds), c.value);
+    EXPECT_EQ(see(position, list.moves[i], line_sums.kinds), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Exchanges, See, ::testing::ValuesIn(SEE_CASES), case_name<SeeCase>);

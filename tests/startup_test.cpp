@@ -43,7 +43,9 @@ TEST(Startup, CommandLineFlags) {
     };
     const std::vector<Case> cases = {
         {{"--version"}, 0, "Tarvik 1.0.2"},
-        {{"--help"}, 0, "usage: tarvik [--search classic|modern]  the engine, on standard input"},
+        {{"--help"},
+         0,
+         "usage: tarvik [--search classic|modern] [--threads N]  the engine, on standard input"},
         {{"--verbose"}, 2, ""},
         {{"--version", "extra"}, 2, ""},
     };

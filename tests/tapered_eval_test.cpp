@@ -37,19 +37,19 @@ struct Snap {
 // move.
 void set_up(const Snap& snap, bool mirrored) {
     set_initial_position(false);
-    clear_board();
+    clear_board(position);
     for (Square sq = A1; sq <= H8; ++sq) {
         const int code = snap.cells[sq];
         if (!is_piece(code))
             continue;
         if (!mirrored)
-            board[sq] = static_cast<Piece>(code);
+            position.board[sq] = static_cast<Piece>(code);
         else
-            board[make_square(file_of(sq), 7 - rank_of(sq))] =
+            position.board[make_square(file_of(sq), 7 - rank_of(sq))] =
                 static_cast<Piece>((code & 1) ? code + 1 : code - 1);
     }
-    finish_setup();
-    side_to_move = mirrored ? snap.side ^ 1 : snap.side;
+    finish_setup(position);
+    position.side_to_move = mirrored ? snap.side ^ 1 : snap.side;
 }
 
 class TaperedEvalTest : public ::testing::Test {
@@ -59,7 +59,7 @@ class TaperedEvalTest : public ::testing::Test {
         clear_eval_state(*state);
         set_initial_position(false);
     }
-    void TearDown() override { ply = 0; }
+    void TearDown() override { position.ply = 0; }
     std::unique_ptr<EvalState> state;
 };
 
@@ -81,35 +81,37 @@ TEST_F(TaperedEvalTest, TableAndCountsAgreeAndColoursMirror) {
     for (const char* fen : starts)
         for (int line = 0; line < 20; ++line) {
             load_fen(fen);
-            start_line_sums();
+            start_line_sums(position);
             std::vector<Move> made;
             std::vector<int> movers;
-            for (ply = 1; ply < 80; ++ply) {
-                const int cached = evaluate_tapered(*state);
-                ASSERT_EQ(cached, trace_tapered(trace)) << fen << " after " << made.size();
-                const Key key = position_key() ^ castling_en_passant_key();
-                ASSERT_EQ(cached, evaluate_tapered_line(*state, key))
+            for (position.ply = 1; position.ply < 80; ++position.ply) {
+                const int cached = evaluate_tapered(position, *state);
+                ASSERT_EQ(cached, trace_tapered(position, trace))
                     << fen << " after " << made.size();
-                ASSERT_EQ(cached, evaluate_tapered_line(*state, key)) << "looked up again";
+                const Key key = position_key(position) ^ castling_en_passant_key(position);
+                ASSERT_EQ(cached, evaluate_tapered_line(position, line_sums, *state, key))
+                    << fen << " after " << made.size();
+                ASSERT_EQ(cached, evaluate_tapered_line(position, line_sums, *state, key))
+                    << "looked up again";
                 const int white_view = score_of_trace(trace, EVAL_WEIGHTS);
-                ASSERT_EQ(cached, side_to_move == WHITE ? white_view : -white_view);
+                ASSERT_EQ(cached, position.side_to_move == WHITE ? white_view : -white_view);
                 Snap snap;
-                std::copy(board, board + BOARD_CELLS, snap.cells.begin());
-                snap.side = side_to_move;
-                if (!in_check())
+                std::copy(position.board, position.board + BOARD_CELLS, snap.cells.begin());
+                snap.side = position.side_to_move;
+                if (!in_check(position))
                     seen.push_back(snap);
                 const std::vector<Move> legal = legal_moves();
                 if (legal.empty())
                     break;
                 made.push_back(legal[random() % legal.size()]);
-                movers.push_back(board[made.back().from]);
-                make_move(made.back());
-                add_move_to_line_sums(made.back(), movers.back());
+                movers.push_back(position.board[made.back().from]);
+                make_move(position, made.back());
+                add_move_to_line_sums(line_sums, made.back(), movers.back());
             }
             while (!made.empty()) {
-                --ply;
-                take_move_from_line_sums(made.back(), movers.back());
-                unmake_move(made.back());
+                --position.ply;
+                take_move_from_line_sums(line_sums, made.back(), movers.back());
+                unmake_move(position, made.back());
                 made.pop_back();
                 movers.pop_back();
             }
@@ -117,10 +119,10 @@ TEST_F(TaperedEvalTest, TableAndCountsAgreeAndColoursMirror) {
     ASSERT_GT(seen.size(), 5000u);
     for (const Snap& snap : seen) {
         set_up(snap, false);
-        const int original = trace_tapered(trace);
+        const int original = trace_tapered(position, trace);
         set_up(snap, true);
-        ASSERT_EQ(original, trace_tapered(trace));
-        ASSERT_EQ(original, evaluate_tapered(*state));
+        ASSERT_EQ(original, trace_tapered(position, trace));
+        ASSERT_EQ(original, evaluate_tapered(position, *state));
     }
 }
 
@@ -172,7 +174,7 @@ TEST_P(TaperedTermTest, CountsTheTerm) {
     const TermCase& c = GetParam();
     load_fen(c.fen);
     EvalTrace trace;
-    trace_tapered(trace);
+    trace_tapered(position, trace);
     EXPECT_EQ(trace.count[WHITE][c.index], c.white) << c.fen;
     EXPECT_EQ(trace.count[BLACK][c.index], c.black) << c.fen;
 }
@@ -206,7 +208,7 @@ TEST_P(TaperedScaleTest, PhaseAndScale) {
     const ScaleCase& c = GetParam();
     load_fen(c.fen);
     EvalTrace trace;
-    trace_tapered(trace);
+    trace_tapered(position, trace);
     EXPECT_EQ(trace.phase, c.phase);
     EXPECT_EQ(trace.scale, c.scale);
 }
@@ -253,9 +255,9 @@ TEST_F(TaperedEvalTest, BreakdownAddsUpToTheEvaluation) {
                 totals.push_back(std::stoi(line.substr(line.rfind(": ") + 2)));
         ASSERT_EQ(totals.size(), 2u);
         EvalTrace trace;
-        trace_tapered(trace);
+        trace_tapered(position, trace);
         EXPECT_EQ(totals[0], blend(mg, eg, trace.phase, trace.scale)) << fen;
-        EXPECT_EQ(totals[1], evaluate_tapered(*state)) << fen;
+        EXPECT_EQ(totals[1], evaluate_tapered(position, *state)) << fen;
     }
 }
 

@@ -303,12 +303,12 @@ std::vector<Move> moves_of(const std::string& texts) {
         Move move;
         EXPECT_EQ(parse_move(text.c_str(), move), 0) << text;
         moves.push_back(move);
-        make_move(moves.back());
-        ++ply;
+        make_move(position, moves.back());
+        ++position.ply;
     }
     for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
-        --ply;
-        unmake_move(*it);
+        --position.ply;
+        unmake_move(position, *it);
     }
     return moves;
 }

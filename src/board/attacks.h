@@ -7,31 +7,31 @@
 namespace tarvik {
 
 // True when a piece of `side` (WHITE or BLACK) attacks `sq`.
-inline bool square_attacked(Square sq, int side);
+inline bool square_attacked(const Position& pos, Square sq, int side);
 // After make_move(move): 1 when the mover's king is not attacked and a castling king did not
 // start on, cross or land on an attacked square; 0 otherwise.
-inline int move_is_legal(const Move& move);
+inline int move_is_legal(const Position& pos, const Move& move);
 // move_is_legal when the caller knows whether the mover's king was attacked before the move:
 // with `was_in_check` false, most moves need only the line from the king through the
 // from-square. Same answer as move_is_legal.
-inline int move_is_legal_known(const Move& move, bool was_in_check);
+inline int move_is_legal_known(const Position& pos, const Move& move, bool was_in_check);
 // True when the king of side_to_move is attacked.
-inline bool in_check();
+inline bool in_check(const Position& pos);
 // After make_move(move), when the king of side_to_move was not attacked before the move (true of
 // every position reached from a legal one): in_check(), found from the mover's square and the
 // lines through its two squares.
-inline bool move_gives_check(const Move& move);
+inline bool move_gives_check(const Position& pos, const Move& move);
 
 // move_is_legal for a castling move: the king's three squares.
-int castling_is_legal(const Move& move);
+int castling_is_legal(const Position& pos, const Move& move);
 // For side_to_move in check: the squares that a move other than the king's or en passant must
 // reach to answer the check, the checking piece's and those between it and the king; none when
 // two pieces give check. Reads the board.
-SquareSet check_answer_squares();
+SquareSet check_answer_squares(const Position& pos);
 // False for a generated move that cannot answer the check whose answer squares are `answers`:
 // the move is then illegal. King moves and en passant may answer it in other ways.
-inline bool may_answer_check(const Move& move, SquareSet answers) {
-    const int piece = board[move.from];
+inline bool may_answer_check(const Position& pos, const Move& move, SquareSet answers) {
+    const int piece = pos.board[move.from];
     return piece == W_KING || piece == B_KING || move.en_passant ||
            (SQUARE_SETS.bit[move.to] & answers) != 0;
 }
@@ -111,7 +111,7 @@ template <int STEP> inline void attack_ray(const Piece* from, unsigned& near, un
 
 // Every ray and knight jump is looked at and the findings are tested together at the end:
 // there are few branches, and a square that is not attacked (the common answer) costs no more.
-template <bool BLACK_ATTACKS> inline bool attacked_by(Square sq) {
+template <bool BLACK_ATTACKS> inline bool attacked_by(const Position& pos, Square sq) {
     constexpr int shift = BLACK_ATTACKS ? ATTACK_BLACK_SHIFT : 0;
     constexpr unsigned straight = ATTACK_WHITE_STRAIGHT << shift;
     constexpr unsigned diagonal = ATTACK_WHITE_DIAGONAL << shift;
@@ -119,7 +119,7 @@ template <bool BLACK_ATTACKS> inline bool attacked_by(Square sq) {
     constexpr unsigned knight = ATTACK_WHITE_KNIGHT << shift;
     constexpr unsigned pawn = ATTACK_WHITE_PAWN << shift;
 
-    const Piece* b = board + sq;
+    const Piece* b = pos.board + sq;
     const unsigned jumps = attack_cell(b + 10) | attack_cell(b - 10) | attack_cell(b + 14) |
                            attack_cell(b - 14) | attack_cell(b + 23) | attack_cell(b - 23) |
                            attack_cell(b + 25) | attack_cell(b - 25);
@@ -140,15 +140,15 @@ template <bool BLACK_ATTACKS> inline bool attacked_by(Square sq) {
            0;
 }
 
-inline bool square_attacked(Square sq, int side) {
-    return side == WHITE ? attacked_by<false>(sq) : attacked_by<true>(sq);
+inline bool square_attacked(const Position& pos, Square sq, int side) {
+    return side == WHITE ? attacked_by<false>(pos, sq) : attacked_by<true>(pos, sq);
 }
 
-inline int move_is_legal(const Move& move) {
+inline int move_is_legal(const Position& pos, const Move& move) {
     if (move.castle != NO_CASTLE)
-        return castling_is_legal(move);
-    return side_to_move == BLACK ? !attacked_by<true>(white_king_square)
-                                 : !attacked_by<false>(black_king_square);
+        return castling_is_legal(pos, move);
+    return pos.side_to_move == BLACK ? !attacked_by<true>(pos, pos.white_king_square)
+                                     : !attacked_by<false>(pos, pos.black_king_square);
 }
 
 // Direction from one square to another on the same rank, file or diagonal, by their
@@ -176,47 +176,49 @@ inline constexpr LineDirections LINE_DIRECTIONS = make_line_directions();
 
 // True when the first cell beyond the empty ones from the king along `step` holds a slider of
 // the attacking side that moves along that line.
-template <bool BLACK_ATTACKS> inline bool line_attacked(Square king, int step) {
+template <bool BLACK_ATTACKS>
+inline bool line_attacked(const Position& pos, Square king, int step) {
     constexpr int shift = BLACK_ATTACKS ? ATTACK_BLACK_SHIFT : 0;
     const unsigned slider = (step == 1 || step == -1 || step == 12 || step == -12)
                                 ? ATTACK_WHITE_STRAIGHT << shift
                                 : ATTACK_WHITE_DIAGONAL << shift;
-    const Piece* at = board + king;
+    const Piece* at = pos.board + king;
     do
         at += step;
     while (ray_passes(at));
     return (attack_cell(at) & slider) != 0;
 }
 
-inline int move_is_legal_known(const Move& move, bool was_in_check) {
+inline int move_is_legal_known(const Position& pos, const Move& move, bool was_in_check) {
     // A king move, castling, en passant (which empties a second square) or a move out of check
     // needs the full test. Otherwise only a line opened through the from-square can attack.
-    const int placed = board[move.to];
+    const int placed = pos.board[move.to];
     if (was_in_check || (move.castle | move.en_passant) != 0 || placed == W_KING ||
         placed == B_KING)
-        return move_is_legal(move);
-    if (side_to_move == BLACK) {
-        const int step = LINE_DIRECTIONS.of[BOARD_CELLS + move.from - white_king_square];
-        return step == 0 || !line_attacked<true>(white_king_square, step);
+        return move_is_legal(pos, move);
+    if (pos.side_to_move == BLACK) {
+        const int step = LINE_DIRECTIONS.of[BOARD_CELLS + move.from - pos.white_king_square];
+        return step == 0 || !line_attacked<true>(pos, pos.white_king_square, step);
     }
-    const int step = LINE_DIRECTIONS.of[BOARD_CELLS + move.from - black_king_square];
-    return step == 0 || !line_attacked<false>(black_king_square, step);
+    const int step = LINE_DIRECTIONS.of[BOARD_CELLS + move.from - pos.black_king_square];
+    return step == 0 || !line_attacked<false>(pos, pos.black_king_square, step);
 }
 
-inline bool in_check() {
-    return side_to_move == WHITE ? attacked_by<true>(white_king_square)
-                                 : attacked_by<false>(black_king_square);
+inline bool in_check(const Position& pos) {
+    return pos.side_to_move == WHITE ? attacked_by<true>(pos, pos.white_king_square)
+                                     : attacked_by<false>(pos, pos.black_king_square);
 }
 
 // Before the move nothing attacked `king`: now only the piece on the to-square and a slider on
 // a line that the move opened can. Castling and en passant move or remove a second piece and
 // take the full test.
-template <bool BLACK_ATTACKS> inline bool check_after_move(const Move& move, Square king) {
+template <bool BLACK_ATTACKS>
+inline bool check_after_move(const Position& pos, const Move& move, Square king) {
     if ((move.castle | move.en_passant) != 0)
-        return attacked_by<BLACK_ATTACKS>(king);
+        return attacked_by<BLACK_ATTACKS>(pos, king);
     const SquareSet king_bit = SQUARE_SETS.bit[king];
     bool direct;
-    switch (board[move.to]) {
+    switch (pos.board[move.to]) {
     case W_PAWN:
     case B_PAWN:
         direct =
@@ -232,18 +234,18 @@ template <bool BLACK_ATTACKS> inline bool check_after_move(const Move& move, Squ
         break;
     default: {
         const int step = LINE_DIRECTIONS.of[BOARD_CELLS + move.to - king];
-        direct = step != 0 && line_attacked<BLACK_ATTACKS>(king, step);
+        direct = step != 0 && line_attacked<BLACK_ATTACKS>(pos, king, step);
     }
     }
     if (direct)
         return true;
     const int step = LINE_DIRECTIONS.of[BOARD_CELLS + move.from - king];
-    return step != 0 && line_attacked<BLACK_ATTACKS>(king, step);
+    return step != 0 && line_attacked<BLACK_ATTACKS>(pos, king, step);
 }
 
-inline bool move_gives_check(const Move& move) {
-    return side_to_move == WHITE ? check_after_move<true>(move, white_king_square)
-                                 : check_after_move<false>(move, black_king_square);
+inline bool move_gives_check(const Position& pos, const Move& move) {
+    return pos.side_to_move == WHITE ? check_after_move<true>(pos, move, pos.white_king_square)
+                                     : check_after_move<false>(pos, move, pos.black_king_square);
 }
 
 } // namespace tarvik

@@ -16,7 +16,8 @@ int castle_kind(const Move& move) {
         return move.castle;
     for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind) {
         const Castling& c = CASTLINGS[kind];
-        if (move.from == c.king_from && move.to == c.king_to && board[c.king_from] == c.king)
+        if (move.from == c.king_from && move.to == c.king_to &&
+            position.board[c.king_from] == c.king)
             return kind;
     }
     return NO_CASTLE;
@@ -34,27 +35,27 @@ void record_move_text(const Move& move) {
 
 void store_snapshot() {
     if (position_count < MAX_GAME_POSITIONS)
-        std::memcpy(position_history[position_count++], board, sizeof board);
+        std::memcpy(position_history[position_count++], position.board, sizeof position.board);
 }
 
 void shift(Square from, Square to, Piece piece) {
-    board[to] = piece;
-    board[from] = EMPTY;
-    ++touch_count[to];
-    ++touch_count[from];
+    position.board[to] = piece;
+    position.board[from] = EMPTY;
+    ++position.touch_count[to];
+    ++position.touch_count[from];
 }
 
 } // namespace
 
 void play_game_move(const Move& move) {
     const Square from = move.from, to = move.to;
-    clear_ghost();
-    const Piece piece = board[from];
+    clear_ghost(position);
+    const Piece piece = position.board[from];
 
-    if (piece == W_PAWN || piece == B_PAWN || square_slot[to] != 0)
-        halfmove_clock = 0;
+    if (piece == W_PAWN || piece == B_PAWN || position.square_slot[to] != 0)
+        position.halfmove_clock = 0;
     else
-        ++halfmove_clock;
+        ++position.halfmove_clock;
 
     if (game_move_count < BOOK_PLIES)
         record_move_text(move);
@@ -65,31 +66,31 @@ void play_game_move(const Move& move) {
         const bool white = kind <= CASTLE_WHITE_LONG;
         shift(from, to, piece);
         shift(c.rook_from, c.rook_to, c.rook);
-        (white ? white_castled : black_castled) = 1;
-        (white ? white_king_square : black_king_square) = to;
+        (white ? position.white_castled : position.black_castled) = 1;
+        (white ? position.white_king_square : position.black_king_square) = to;
     } else if (move.en_passant) {
-        const Square victim = side_to_move == WHITE ? to - 12 : to + 12;
+        const Square victim = position.side_to_move == WHITE ? to - 12 : to + 12;
         shift(from, to, piece);
-        board[victim] = EMPTY;
-        ++touch_count[victim];
+        position.board[victim] = EMPTY;
+        ++position.touch_count[victim];
     } else if ((piece == W_PAWN && rank_of(from) == 1 && to == from + 24) ||
                (piece == B_PAWN && rank_of(from) == 6 && to == from - 24)) {
         shift(from, to, piece);
         store_snapshot();
-        ghost_square = piece == W_PAWN ? from + 12 : from - 12;
-        board[ghost_square] = piece == W_PAWN ? W_GHOST : B_GHOST;
-        rebuild_piece_list();
+        position.ghost_square = piece == W_PAWN ? from + 12 : from - 12;
+        position.board[position.ghost_square] = piece == W_PAWN ? W_GHOST : B_GHOST;
+        rebuild_piece_list(position);
         return;
     } else if (move.promotion != 0) {
         shift(from, to, static_cast<Piece>(move.promotion));
     } else {
         if (piece == W_KING)
-            white_king_square = to;
+            position.white_king_square = to;
         else if (piece == B_KING)
-            black_king_square = to;
+            position.black_king_square = to;
         shift(from, to, piece);
     }
-    rebuild_piece_list();
+    rebuild_piece_list(position);
     store_snapshot();
 }
 

@@ -13,22 +13,22 @@ namespace tarvik {
 
 namespace {
 
-bool is_legal(Move& move) {
-    make_move(move);
-    const bool legal = move_is_legal(move) != 0;
-    unmake_move(move);
+bool is_legal(Position& pos, Move& move) {
+    make_move(pos, move);
+    const bool legal = move_is_legal(pos, move) != 0;
+    unmake_move(pos, move);
     return legal;
 }
 
 } // namespace
 
-bool find_legal_move(const char* text, Move& move) {
+bool find_legal_move(Position& pos, const char* text, Move& move) {
     MoveList list;
-    generate_moves(list);
+    generate_moves(pos, list);
     for (int i = 0; i < list.count; ++i) {
         char candidate[MOVE_TEXT_LENGTH];
         format_move(list.moves[i], candidate);
-        if (std::strcmp(candidate, text) == 0 && is_legal(list.moves[i])) {
+        if (std::strcmp(candidate, text) == 0 && is_legal(pos, list.moves[i])) {
             move = list.moves[i];
             return true;
         }
@@ -36,20 +36,20 @@ bool find_legal_move(const char* text, Move& move) {
     return false;
 }
 
-int count_legal_moves() {
+int count_legal_moves(Position& pos) {
     MoveList list;
-    generate_moves(list);
+    generate_moves(pos, list);
     int legal = 0;
     for (int i = 0; i < list.count; ++i)
-        legal += is_legal(list.moves[i]) ? 1 : 0;
+        legal += is_legal(pos, list.moves[i]) ? 1 : 0;
     return legal;
 }
 
-Move first_legal_move() {
+Move first_legal_move(Position& pos) {
     MoveList list;
-    generate_moves(list);
+    generate_moves(pos, list);
     for (int i = 0; i < list.count; ++i)
-        if (is_legal(list.moves[i]))
+        if (is_legal(pos, list.moves[i]))
             return list.moves[i];
     return NO_MOVE;
 }

@@ -16,9 +16,6 @@
 
 namespace tarvik {
 
-std::uint8_t captures_only;
-int pending_castle;
-
 namespace {
 
 // Each slider's rays, in generation order.
@@ -116,10 +113,12 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
     static constexpr int ENEMY_GHOST = WHITE_MOVES ? B_GHOST : W_GHOST;
     static constexpr int FORWARD = WHITE_MOVES ? 12 : -12;
 
+    Position& pos;
+
     // In the full mode most targets count and the move is written without a branch; in the
     // captures-only mode few do, and a branch that is seldom taken is cheaper.
-    static inline Move* step(Move* out, Square from, Square to) {
-        const unsigned target = static_cast<unsigned>(board[to]);
+    inline Move* step(Move* out, Square from, Square to) {
+        const unsigned target = static_cast<unsigned>(pos.board[to]);
         if (CAPTURES) {
             if ((ENEMY >> target) & 1)
                 *out++ = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
@@ -130,30 +129,29 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
     }
 
     // The full mode's ray: every empty or ghost square, then an enemy piece if one stops it.
-    static inline Move* ray(Move* out, Square from, int direction) {
+    inline Move* ray(Move* out, Square from, int direction) {
         Square to = from + direction;
-        unsigned target = static_cast<unsigned>(board[to]);
+        unsigned target = static_cast<unsigned>(pos.board[to]);
         while (target >= EMPTY) { // EMPTY and the ghosts are the highest codes
             *out++ = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
             to += direction;
-            target = static_cast<unsigned>(board[to]);
+            target = static_cast<unsigned>(pos.board[to]);
         }
         *out = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
         return out + ((ENEMY >> target) & 1);
     }
 
     // The captures-only ray: the first occupied square, when it holds an enemy piece.
-    template <int STEP>
-    static inline Move* capture_ray(Move* out, Square from, SquareSet occupied) {
+    template <int STEP> inline Move* capture_ray(Move* out, Square from, SquareSet occupied) {
         const Square to = first_occupied<STEP>(from, occupied);
-        const unsigned target = static_cast<unsigned>(board[to]); // OFF_BOARD when to is 0
+        const unsigned target = static_cast<unsigned>(pos.board[to]); // OFF_BOARD when to is 0
         if ((ENEMY >> target) & 1)
             *out++ = make(from, to, static_cast<int>(target), 0, 0, NO_CASTLE);
         return out;
     }
 
     template <int... STEPS>
-    static inline Move* slide(Move* out, Square from, SquareSet occupied, Rays<STEPS...>) {
+    inline Move* slide(Move* out, Square from, SquareSet occupied, Rays<STEPS...>) {
         if (CAPTURES)
             ((out = capture_ray<STEPS>(out, from, occupied)), ...);
         else
@@ -181,23 +179,24 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
         return out + 1;
     }
 
-    static inline Move* pawn(Move* out, Square sq) {
+    inline Move* pawn(Move* out, Square sq) {
         const bool at_home = WHITE_MOVES ? on_second_rank(sq) : on_seventh_rank(sq);
         const bool promoting = WHITE_MOVES ? on_seventh_rank(sq) : on_second_rank(sq);
         const Square ahead = sq + FORWARD;
-        if (!CAPTURES && at_home && board[ahead] == EMPTY && board[ahead + FORWARD] == EMPTY)
+        if (!CAPTURES && at_home && pos.board[ahead] == EMPTY &&
+            pos.board[ahead + FORWARD] == EMPTY)
             *out++ = make(sq, ahead + FORWARD, EMPTY, 0, 0, NO_CASTLE);
         // White captures toward the h-file first, Black toward the a-file: both are step +1 in
         // the pawn's direction of travel.
         const Square first = ahead + (WHITE_MOVES ? 1 : -1);
         const Square second = ahead + (WHITE_MOVES ? -1 : 1);
-        const int first_target = board[first];
+        const int first_target = pos.board[first];
         if ((ENEMY | bit(ENEMY_GHOST)) >> first_target & 1)
             out = pawn_capture(out, sq, first, first_target, promoting);
-        const int second_target = board[second];
+        const int second_target = pos.board[second];
         if ((ENEMY | bit(ENEMY_GHOST)) >> second_target & 1)
             out = pawn_capture(out, sq, second, second_target, promoting);
-        if (board[ahead] == EMPTY) {
+        if (pos.board[ahead] == EMPTY) {
             if (promoting)
                 out = promotions(out, sq, ahead, EMPTY);
             else if (!CAPTURES)
@@ -206,7 +205,7 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
         return out;
     }
 
-    static Move* king(MoveList& list, Move* out, Square sq) {
+    Move* king(MoveList& list, Move* out, Square sq) {
         for (int s : KING_STEPS)
             out = step(out, sq, sq + s);
         if (CAPTURES)
@@ -217,38 +216,39 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
         const Castling& long_castling =
             CASTLINGS[WHITE_MOVES ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG];
         const Square home = short_castling.king_from;
-        if (sq != home || touch_count[home] != 0)
+        if (sq != home || pos.touch_count[home] != 0)
             return out;
         list.count = static_cast<int>(out - list.moves);
         const int rook = short_castling.rook;
         const Square short_rook = short_castling.rook_from, long_rook = long_castling.rook_from;
-        if (touch_count[short_rook] == 0 && board[short_rook] == rook && board[home + 1] == EMPTY &&
-            board[home + 2] == EMPTY) {
-            pending_castle = WHITE_MOVES ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT;
-            add_move(list, home, home + 2);
+        if (pos.touch_count[short_rook] == 0 && pos.board[short_rook] == rook &&
+            pos.board[home + 1] == EMPTY && pos.board[home + 2] == EMPTY) {
+            pos.pending_castle = WHITE_MOVES ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT;
+            add_move(pos, list, home, home + 2);
         }
-        if (touch_count[long_rook] == 0 && board[long_rook] == rook && board[home - 1] == EMPTY &&
-            board[home - 2] == EMPTY && board[home - 3] == EMPTY) {
-            pending_castle = WHITE_MOVES ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG;
-            add_move(list, home, home - 2);
+        if (pos.touch_count[long_rook] == 0 && pos.board[long_rook] == rook &&
+            pos.board[home - 1] == EMPTY && pos.board[home - 2] == EMPTY &&
+            pos.board[home - 3] == EMPTY) {
+            pos.pending_castle = WHITE_MOVES ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG;
+            add_move(pos, list, home, home - 2);
         }
         return list.moves + list.count;
     }
 
     // `occupied` and `enemies` are the squares of all pieces and of the other side's; the full
     // mode does not read them.
-    static void run(MoveList& list, SquareSet occupied, SquareSet enemies) {
+    void run(MoveList& list, SquareSet occupied, SquareSet enemies) {
         Move* out = list.moves + list.count;
         // What a pawn may take: the enemy pieces and the enemy's ghost.
-        const SquareSet pawn_targets = CAPTURES && board[ghost_square] == ENEMY_GHOST
-                                           ? enemies | SQUARE_SETS.bit[ghost_square]
+        const SquareSet pawn_targets = CAPTURES && pos.board[pos.ghost_square] == ENEMY_GHOST
+                                           ? enemies | SQUARE_SETS.bit[pos.ghost_square]
                                            : enemies;
         // Only the side's own entries, in the piece list's order; a captured piece's entry
         // holds square 0, which is off the board.
-        for (const std::uint8_t* slot = side_slots[WHITE_MOVES ? WHITE : BLACK]; *slot != 0;
+        for (const std::uint8_t* slot = pos.side_slots[WHITE_MOVES ? WHITE : BLACK]; *slot != 0;
              ++slot) {
-            const Square sq = piece_squares[*slot];
-            const int piece = board[sq];
+            const Square sq = pos.piece_squares[*slot];
+            const int piece = pos.board[sq];
             if (!((OWN >> piece) & 1))
                 continue;
             switch (piece) {
@@ -289,25 +289,25 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
 
 } // namespace
 
-int add_move(MoveList& list, Square from, Square to) {
-    Piece target = board[to];
+int add_move(Position& pos, MoveList& list, Square from, Square to) {
+    Piece target = pos.board[to];
     if (target == OFF_BOARD)
         return 0;
-    if (pending_castle != 0) {
-        int kind = pending_castle;
-        pending_castle = 0;
-        if (captures_only)
+    if (pos.pending_castle != 0) {
+        int kind = pos.pending_castle;
+        pos.pending_castle = 0;
+        if (pos.captures_only)
             return 0;
         append(list, from, to, target, 0, 0, kind);
         return 1;
     }
-    Piece mover = board[from];
+    Piece mover = pos.board[from];
     if ((mover == W_PAWN && target == B_GHOST) || (mover == B_PAWN && target == W_GHOST)) {
         append(list, from, to, target, 1, 0, NO_CASTLE);
         return 1;
     }
     if (target == EMPTY || is_ghost(target)) {
-        if (!promotes(list, mover, from, to, target) && !captures_only)
+        if (!promotes(list, mover, from, to, target) && !pos.captures_only)
             append(list, from, to, target, 0, 0, NO_CASTLE);
         return 1;
     }
@@ -318,29 +318,29 @@ int add_move(MoveList& list, Square from, Square to) {
     return 0;
 }
 
-void generate_moves(MoveList& list) {
-    pending_castle = 0;
-    if (!captures_only) {
-        if (side_to_move == WHITE)
-            Generator<true, false>::run(list, 0, 0);
+void generate_moves(Position& pos, MoveList& list) {
+    pos.pending_castle = 0;
+    if (!pos.captures_only) {
+        if (pos.side_to_move == WHITE)
+            Generator<true, false>{pos}.run(list, 0, 0);
         else
-            Generator<false, false>::run(list, 0, 0);
+            Generator<false, false>{pos}.run(list, 0, 0);
         return;
     }
     SquareSet white = 0, black = 0;
     for (Square sq = A1; sq <= H8; ++sq) {
-        if (is_piece(board[sq]))
-            (board[sq] % 2 == 1 ? white : black) |= SQUARE_SETS.bit[sq];
+        if (is_piece(pos.board[sq]))
+            (pos.board[sq] % 2 == 1 ? white : black) |= SQUARE_SETS.bit[sq];
     }
-    generate_captures(list, white | black, side_to_move == WHITE ? black : white);
+    generate_captures(pos, list, white | black, pos.side_to_move == WHITE ? black : white);
 }
 
-void generate_captures(MoveList& list, SquareSet occupied, SquareSet enemies) {
-    pending_castle = 0;
-    if (side_to_move == WHITE)
-        Generator<true, true>::run(list, occupied, enemies);
+void generate_captures(Position& pos, MoveList& list, SquareSet occupied, SquareSet enemies) {
+    pos.pending_castle = 0;
+    if (pos.side_to_move == WHITE)
+        Generator<true, true>{pos}.run(list, occupied, enemies);
     else
-        Generator<false, true>::run(list, occupied, enemies);
+        Generator<false, true>{pos}.run(list, occupied, enemies);
 }
 
 } // namespace tarvik

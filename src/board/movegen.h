@@ -1,23 +1,20 @@
 // Pseudo-legal move generation in the engine's fixed order.
 #pragma once
 
+#include "board/position.h"
 #include "board/square_sets.h"
-#include "board/types.h"
 
 namespace tarvik {
 
-extern std::uint8_t captures_only; // set by quiescence: record only captures and promotions
-extern int pending_castle;         // castle kind announced to the next add_move, else 0
-
 // Appends every pseudo-legal move of side_to_move to `list` (the caller zeroes the count first):
 // piece-list order, then each piece's fixed target order. Writes only the list and pending_castle.
-void generate_moves(MoveList& list);
+void generate_moves(Position& pos, MoveList& list);
 // generate_moves in the captures-only mode, whatever captures_only holds, for a caller that
 // keeps the squares of the pieces: `occupied` holds every piece, `enemies` those of the side not
 // to move. The same list.
-void generate_captures(MoveList& list, SquareSet occupied, SquareSet enemies);
+void generate_captures(Position& pos, MoveList& list, SquareSet occupied, SquareSet enemies);
 // Looks at one target square: appends zero, one or four moves and returns 1 when a sliding piece
 // may continue beyond it (empty or ghost), 0 otherwise.
-int add_move(MoveList& list, Square from, Square to);
+int add_move(Position& pos, MoveList& list, Square from, Square to);
 
 } // namespace tarvik

@@ -16,7 +16,7 @@ int poll_countdown = PERFT_POLL_NODES;
 
 } // namespace
 
-std::uint64_t perft(int depth) {
+std::uint64_t perft(Position& pos, int depth) {
     if (depth <= 0)
         return 1;
     if (perft_poll != nullptr && --poll_countdown <= 0) {
@@ -24,17 +24,17 @@ std::uint64_t perft(int depth) {
         perft_poll();
     }
     MoveList list;
-    generate_moves(list);
-    const bool was_in_check = in_check();
+    generate_moves(pos, list);
+    const bool was_in_check = in_check(pos);
     std::uint64_t leaves = 0;
     for (int i = 0; i < list.count; ++i) {
         Move& move = list.moves[i];
-        make_move(move);
-        ++ply;
-        if (move_is_legal_known(move, was_in_check))
-            leaves += depth == 1 ? 1 : perft(depth - 1);
-        --ply;
-        unmake_move(move);
+        make_move(pos, move);
+        ++pos.ply;
+        if (move_is_legal_known(pos, move, was_in_check))
+            leaves += depth == 1 ? 1 : perft(pos, depth - 1);
+        --pos.ply;
+        unmake_move(pos, move);
     }
     return leaves;
 }

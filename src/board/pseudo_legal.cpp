@@ -8,12 +8,12 @@ namespace tarvik {
 
 namespace {
 
-bool is_own(int code) {
-    return is_piece(code) && (code & 1) == side_to_move;
+bool is_own(const Position& pos, int code) {
+    return is_piece(code) && (code & 1) == pos.side_to_move;
 }
 
-bool is_enemy(int code) {
-    return is_piece(code) && (code & 1) != side_to_move;
+bool is_enemy(const Position& pos, int code) {
+    return is_piece(code) && (code & 1) != pos.side_to_move;
 }
 
 bool is_step(const int (&steps)[8], int difference) {
@@ -23,49 +23,49 @@ bool is_step(const int (&steps)[8], int difference) {
     return false;
 }
 
-bool is_promotion_piece(int code) {
-    const int side = side_to_move;
+bool is_promotion_piece(const Position& pos, int code) {
+    const int side = pos.side_to_move;
     return code == piece_of_side(W_QUEEN, side) || code == piece_of_side(W_ROOK, side) ||
            code == piece_of_side(W_KNIGHT, side) || code == piece_of_side(W_BISHOP, side);
 }
 
 // A pawn steps onto an empty square (two from its home rank), takes an enemy piece or the
 // enemy's ghost diagonally, and names its new piece exactly when it reaches the last rank.
-bool pawn_move(Move& move, int target) {
-    const bool white = side_to_move == WHITE;
+bool pawn_move(const Position& pos, Move& move, int target) {
+    const bool white = pos.side_to_move == WHITE;
     const int forward = white ? 12 : -12;
     const int from_rank = rank_of(move.from);
     const bool at_home = from_rank == (white ? 1 : 6);
     const bool promoting = from_rank == (white ? 6 : 1);
     const int difference = move.to - move.from;
     const Piece enemy_ghost = white ? B_GHOST : W_GHOST;
-    if (promoting ? !is_promotion_piece(move.promotion) : move.promotion != 0)
+    if (promoting ? !is_promotion_piece(pos, move.promotion) : move.promotion != 0)
         return false;
     if (difference == forward)
         return target == EMPTY;
     if (difference == 2 * forward)
-        return at_home && target == EMPTY && board[move.from + forward] == EMPTY;
+        return at_home && target == EMPTY && pos.board[move.from + forward] == EMPTY;
     if (difference != forward + 1 && difference != forward - 1)
         return false;
     if (target == enemy_ghost) {
         move.en_passant = 1;
         return true;
     }
-    return is_enemy(target);
+    return is_enemy(pos, target);
 }
 
 // Castling: the king and the rook untouched on their squares, the squares between them empty.
-bool castling_move(Move& move) {
+bool castling_move(const Position& pos, Move& move) {
     for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind) {
         const Castling& c = CASTLINGS[kind];
-        if (c.king_from != move.from || c.king_to != move.to || board[c.king_from] != c.king)
+        if (c.king_from != move.from || c.king_to != move.to || pos.board[c.king_from] != c.king)
             continue;
-        if (touch_count[c.king_from] != 0 || touch_count[c.rook_from] != 0 ||
-            board[c.rook_from] != c.rook)
+        if (pos.touch_count[c.king_from] != 0 || pos.touch_count[c.rook_from] != 0 ||
+            pos.board[c.rook_from] != c.rook)
             return false;
         const int step = c.rook_from > c.king_from ? 1 : -1;
         for (Square sq = c.king_from + step; sq != c.rook_from; sq += step)
-            if (board[sq] != EMPTY)
+            if (pos.board[sq] != EMPTY)
                 return false;
         move.castle = static_cast<std::uint8_t>(kind);
         return true;
@@ -74,7 +74,7 @@ bool castling_move(Move& move) {
 }
 
 // A slider moves along one of its lines over empty squares and ghosts.
-bool slider_move(const Move& move, bool straight, bool diagonal) {
+bool slider_move(const Position& pos, const Move& move, bool straight, bool diagonal) {
     const int step = LINE_DIRECTIONS.of[BOARD_CELLS + move.to - move.from];
     if (step == 0)
         return false;
@@ -82,45 +82,45 @@ bool slider_move(const Move& move, bool straight, bool diagonal) {
     if (!(is_straight ? straight : diagonal))
         return false;
     for (Square sq = move.from + step; sq != move.to; sq += step)
-        if (!ray_passes(&board[sq]))
+        if (!ray_passes(&pos.board[sq]))
             return false;
     return true;
 }
 
-bool piece_move(Move& move, int piece, int target) {
+bool piece_move(const Position& pos, Move& move, int piece, int target) {
     const int difference = move.to - move.from;
     switch (piece) {
     case W_PAWN:
     case B_PAWN:
-        return pawn_move(move, target);
+        return pawn_move(pos, move, target);
     case W_KNIGHT:
     case B_KNIGHT:
         return move.promotion == 0 && is_step(KNIGHT_STEPS, difference);
     case W_KING:
     case B_KING:
-        return move.promotion == 0 && (is_step(KING_STEPS, difference) || castling_move(move));
+        return move.promotion == 0 && (is_step(KING_STEPS, difference) || castling_move(pos, move));
     case W_ROOK:
     case B_ROOK:
-        return move.promotion == 0 && slider_move(move, true, false);
+        return move.promotion == 0 && slider_move(pos, move, true, false);
     case W_BISHOP:
     case B_BISHOP:
-        return move.promotion == 0 && slider_move(move, false, true);
+        return move.promotion == 0 && slider_move(pos, move, false, true);
     default: // queens
-        return move.promotion == 0 && slider_move(move, true, true);
+        return move.promotion == 0 && slider_move(pos, move, true, true);
     }
 }
 
 } // namespace
 
-bool complete_pseudo_legal(Move& move) {
+bool complete_pseudo_legal(const Position& pos, Move& move) {
     if (move.from >= BOARD_CELLS || move.to >= BOARD_CELLS)
         return false;
-    const int piece = board[move.from];
-    const int target = board[move.to];
-    if (!is_own(piece) || target == OFF_BOARD || is_own(target))
+    const int piece = pos.board[move.from];
+    const int target = pos.board[move.to];
+    if (!is_own(pos, piece) || target == OFF_BOARD || is_own(pos, target))
         return false;
     Move full{move.from, move.to, static_cast<Piece>(target), 0, move.promotion, NO_CASTLE, 0};
-    if (!piece_move(full, piece, target))
+    if (!piece_move(pos, full, piece, target))
         return false;
     move = full;
     return true;

@@ -88,8 +88,8 @@ int least_valuable(SquareSet candidates, int side, const SquareSet* kinds, Squar
 
 } // namespace
 
-int see(const Move& move, const SquareSet* kinds) {
-    const int mover = board[move.from];
+int see(const Position& pos, const Move& move, const SquareSet* kinds) {
+    const int mover = pos.board[move.from];
     const int side = mover & 1 ? WHITE : BLACK; // white codes are odd
     SquareSet sides[2] = {0, 0};
     for (int code = W_PAWN; code <= B_BISHOP; code += 2) {

@@ -2,8 +2,8 @@
 // its square with their least valuable pieces, for ordering captures and pruning bad ones.
 #pragma once
 
+#include "board/position.h"
 #include "board/square_sets.h"
-#include "board/types.h"
 
 namespace tarvik {
 
@@ -18,9 +18,9 @@ constexpr int SEE_VALUE[17] = {0,          SEE_PAWN, SEE_PAWN, SEE_KNIGHT, SEE_K
                                SEE_KING,   SEE_ROOK, SEE_ROOK, SEE_QUEEN,  SEE_QUEEN,  SEE_BISHOP,
                                SEE_BISHOP, 0,        0,        0,          0};
 
-// The material the side to move ends with after `move` (generated for the current position)
+// The material the side to move ends with after `move` (generated for `pos`)
 // and the best exchange that follows on its square. `kinds` holds, by piece code, the squares
-// of each kind of piece of the current position (17 slots). Reads board; changes nothing.
-int see(const Move& move, const SquareSet* kinds);
+// of each kind of piece of `pos` (17 slots). Reads board; changes nothing.
+int see(const Position& pos, const Move& move, const SquareSet* kinds);
 
 } // namespace tarvik

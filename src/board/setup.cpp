@@ -13,17 +13,17 @@ namespace tarvik {
 
 namespace {
 
-Square find_piece(Piece piece, Square fallback) {
+Square find_piece(const Position& pos, Piece piece, Square fallback) {
     for (Square sq = A1; sq <= H8; ++sq)
-        if (board[sq] == piece)
+        if (pos.board[sq] == piece)
             return sq;
     return fallback;
 }
 
-int count_on_board(bool (*wanted)(Piece)) {
+int count_on_board(const Position& pos, bool (*wanted)(Piece)) {
     int count = 0;
     for (Square sq = A1; sq <= H8; ++sq)
-        if (wanted(board[sq]))
+        if (wanted(pos.board[sq]))
             ++count;
     return count;
 }
@@ -51,7 +51,7 @@ bool read_placement(const char* placement, Piece* cells) {
 }
 
 // Castling rights: the king and rook squares of each granted right keep a zero count.
-bool read_castling(const char* rights) {
+bool read_castling(Position& pos, const char* rights) {
     if (std::strcmp(rights, "-") == 0)
         return true;
     for (const char* c = rights; *c != 0; ++c) {
@@ -62,40 +62,41 @@ bool read_castling(const char* rights) {
         if (right == nullptr)
             return false;
         // A right whose king or rook is not at home cannot be used; it is dropped.
-        if (board[right->king_from] == right->king && board[right->rook_from] == right->rook)
-            touch_count[right->king_from] = touch_count[right->rook_from] = 0;
+        if (pos.board[right->king_from] == right->king &&
+            pos.board[right->rook_from] == right->rook)
+            pos.touch_count[right->king_from] = pos.touch_count[right->rook_from] = 0;
     }
     return true;
 }
 
 // The en-passant square is kept only when a pawn really just stepped over it.
-void place_ghost(const char* square) {
+void place_ghost(Position& pos, const char* square) {
     if (std::strlen(square) != 2 || square[0] < 'a' || square[0] > 'h')
         return;
     const Square sq = square_from_text(square[0], square[1]);
-    if (side_to_move == WHITE && square[1] == '6' && board[sq] == EMPTY &&
-        board[sq - 12] == B_PAWN && board[sq + 12] == EMPTY) {
-        board[sq] = B_GHOST;
-        ghost_square = sq;
-    } else if (side_to_move == BLACK && square[1] == '3' && board[sq] == EMPTY &&
-               board[sq + 12] == W_PAWN && board[sq - 12] == EMPTY) {
-        board[sq] = W_GHOST;
-        ghost_square = sq;
+    if (pos.side_to_move == WHITE && square[1] == '6' && pos.board[sq] == EMPTY &&
+        pos.board[sq - 12] == B_PAWN && pos.board[sq + 12] == EMPTY) {
+        pos.board[sq] = B_GHOST;
+        pos.ghost_square = sq;
+    } else if (pos.side_to_move == BLACK && square[1] == '3' && pos.board[sq] == EMPTY &&
+               pos.board[sq + 12] == W_PAWN && pos.board[sq - 12] == EMPTY) {
+        pos.board[sq] = W_GHOST;
+        pos.ghost_square = sq;
     }
 }
 
 // A ghost stays only in front of the pawn whose double step left it: an edit that removed or
 // replaced that pawn must not leave an en-passant capture that takes away some other piece.
-void keep_ghost_only_with_its_pawn() {
-    auto check = [](Square sq, Piece ghost, Piece pawn, int ahead) {
-        if (board[sq] != ghost)
+void keep_ghost_only_with_its_pawn(Position& pos) {
+    auto check = [&pos](Square sq, Piece ghost, Piece pawn, int ahead) {
+        if (pos.board[sq] != ghost)
             return;
-        if (board[sq + ahead] == pawn)
-            ghost_square = sq;
+        if (pos.board[sq + ahead] == pawn)
+            pos.ghost_square = sq;
         else
-            board[sq] = EMPTY;
+            pos.board[sq] = EMPTY;
     };
-    ghost_square = 0;
+    pos.ghost_square = 0;
     for (int file = 0; file < 8; ++file) {
         check(make_square(file, 2), W_GHOST, W_PAWN, 12);
         check(make_square(file, 5), B_GHOST, B_PAWN, -12);
@@ -104,21 +105,21 @@ void keep_ghost_only_with_its_pawn() {
 
 } // namespace
 
-void finish_setup() {
-    keep_ghost_only_with_its_pawn();
-    rebuild_piece_list();
-    std::memset(touch_count, 1, sizeof touch_count);
-    white_king_square = find_piece(W_KING, E1);
-    black_king_square = find_piece(B_KING, E8);
+void finish_setup(Position& pos) {
+    keep_ghost_only_with_its_pawn(pos);
+    rebuild_piece_list(pos);
+    std::memset(pos.touch_count, 1, sizeof pos.touch_count);
+    pos.white_king_square = find_piece(pos, W_KING, E1);
+    pos.black_king_square = find_piece(pos, B_KING, E8);
 }
 
-bool setup_is_playable() {
-    return count_on_board([](Piece p) { return p == W_KING; }) == 1 &&
-           count_on_board([](Piece p) { return p == B_KING; }) == 1 &&
-           count_on_board([](Piece p) { return is_piece(p); }) <= MAX_PIECES;
+bool setup_is_playable(const Position& pos) {
+    return count_on_board(pos, [](Piece p) { return p == W_KING; }) == 1 &&
+           count_on_board(pos, [](Piece p) { return p == B_KING; }) == 1 &&
+           count_on_board(pos, [](Piece p) { return is_piece(p); }) <= MAX_PIECES;
 }
 
-bool set_position_from_fen(const char* fen) {
+bool read_fen(Position& pos, const char* fen) {
     char placement[128], side[8], castling[16], en_passant[8];
     int halfmoves = 0;
     int fields = std::sscanf(fen, "%127s %7s %15s %7s %6d", placement, side, castling, en_passant,
@@ -143,54 +144,51 @@ bool set_position_from_fen(const char* fen) {
     // Try the new board; put the old one back if it cannot be played.
     Piece saved_board[BOARD_CELLS];
     int saved_touch[BOARD_CELLS];
-    std::memcpy(saved_board, board, sizeof board);
-    std::memcpy(saved_touch, touch_count, sizeof touch_count);
-    const int saved_side = side_to_move;
-    const Square saved_kings[2] = {white_king_square, black_king_square};
-    const Square saved_ghost = ghost_square;
+    std::memcpy(saved_board, pos.board, sizeof pos.board);
+    std::memcpy(saved_touch, pos.touch_count, sizeof pos.touch_count);
+    const int saved_side = pos.side_to_move;
+    const Square saved_kings[2] = {pos.white_king_square, pos.black_king_square};
+    const Square saved_ghost = pos.ghost_square;
 
-    std::memcpy(board, cells, sizeof board);
-    side_to_move = side[0] == 'w' ? WHITE : BLACK;
-    bool playable = setup_is_playable();
+    std::memcpy(pos.board, cells, sizeof pos.board);
+    pos.side_to_move = side[0] == 'w' ? WHITE : BLACK;
+    bool playable = setup_is_playable(pos);
     if (playable) {
-        finish_setup();
-        playable = read_castling(castling);
+        finish_setup(pos);
+        playable = read_castling(pos, castling);
         // The side that has just moved may not be left in check.
-        side_to_move ^= 1;
-        playable = playable && !in_check();
-        side_to_move ^= 1;
+        pos.side_to_move ^= 1;
+        playable = playable && !in_check(pos);
+        pos.side_to_move ^= 1;
     }
     if (!playable) {
-        std::memcpy(board, saved_board, sizeof board);
-        std::memcpy(touch_count, saved_touch, sizeof touch_count);
-        side_to_move = saved_side;
-        white_king_square = saved_kings[0];
-        black_king_square = saved_kings[1];
-        ghost_square = saved_ghost;
-        rebuild_piece_list();
+        std::memcpy(pos.board, saved_board, sizeof pos.board);
+        std::memcpy(pos.touch_count, saved_touch, sizeof pos.touch_count);
+        pos.side_to_move = saved_side;
+        pos.white_king_square = saved_kings[0];
+        pos.black_king_square = saved_kings[1];
+        pos.ghost_square = saved_ghost;
+        rebuild_piece_list(pos);
         return false;
     }
-    ghost_square = 0;
-    place_ghost(en_passant);
-    halfmove_clock = halfmoves;
+    pos.ghost_square = 0;
+    place_ghost(pos, en_passant);
+    pos.halfmove_clock = halfmoves;
+    pos.white_castled = pos.black_castled = 0;
+    return true;
+}
+
+bool set_position_from_fen(const char* fen) {
+    if (!read_fen(position, fen))
+        return false;
     game_move_count = NO_BOOK_MOVE_COUNT;
     position_count = 0;
-    white_castled = black_castled = 0;
     return true;
 }
 
 bool fen_is_playable(const char* fen) {
-    PositionState saved;
-    save_position(saved);
-    const int saved_game_move_count = game_move_count;
-    const int saved_position_count = position_count;
-
-    const bool playable = set_position_from_fen(fen);
-
-    restore_position(saved);
-    game_move_count = saved_game_move_count;
-    position_count = saved_position_count;
-    return playable;
+    Position trial = position;
+    return read_fen(trial, fen);
 }
 
 } // namespace tarvik

@@ -7,20 +7,21 @@ namespace tarvik {
 namespace {
 
 // A castling right: king and rook on their home squares, neither of them ever moved.
-bool has_right(const Castling& c) {
-    return board[c.king_from] == c.king && board[c.rook_from] == c.rook &&
-           touch_count[c.king_from] == 0 && touch_count[c.rook_from] == 0;
+bool has_right(const Position& pos, const Castling& c) {
+    return pos.board[c.king_from] == c.king && pos.board[c.rook_from] == c.rook &&
+           pos.touch_count[c.king_from] == 0 && pos.touch_count[c.rook_from] == 0;
 }
 
 // The en-passant file counts when a pawn of the side to move stands beside the pawn that just
 // made its double step.
-bool en_passant_counts() {
-    const int ghost = board[ghost_square];
+bool en_passant_counts(const Position& pos) {
+    const int ghost = pos.board[pos.ghost_square];
     if (!is_ghost(ghost))
         return false;
     if (ghost == W_GHOST) // Black takes from the rank above the ghost
-        return board[ghost_square + 11] == B_PAWN || board[ghost_square + 13] == B_PAWN;
-    return board[ghost_square - 11] == W_PAWN || board[ghost_square - 13] == W_PAWN;
+        return pos.board[pos.ghost_square + 11] == B_PAWN ||
+               pos.board[pos.ghost_square + 13] == B_PAWN;
+    return pos.board[pos.ghost_square - 11] == W_PAWN || pos.board[pos.ghost_square - 13] == W_PAWN;
 }
 
 Key pieces_key(const Piece* cells) {
@@ -32,13 +33,13 @@ Key pieces_key(const Piece* cells) {
 
 } // namespace
 
-Key castling_en_passant_key() {
+Key castling_en_passant_key(const Position& pos) {
     Key key = 0;
     for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind)
-        if (has_right(CASTLINGS[kind]))
+        if (has_right(pos, CASTLINGS[kind]))
             key ^= ZOBRIST_NUMBERS[CASTLING_NUMBERS + kind - CASTLE_WHITE_SHORT];
-    if (en_passant_counts())
-        key ^= ZOBRIST_NUMBERS[EN_PASSANT_NUMBERS + file_of(ghost_square)];
+    if (en_passant_counts(pos))
+        key ^= ZOBRIST_NUMBERS[EN_PASSANT_NUMBERS + file_of(pos.ghost_square)];
     return key;
 }
 
@@ -46,8 +47,8 @@ Key placement_key(const Snapshot& cells, int side) {
     return pieces_key(cells) ^ (side == WHITE ? WHITE_TO_MOVE_KEY : 0);
 }
 
-Key position_key() {
-    return placement_key(board, side_to_move) ^ castling_en_passant_key();
+Key position_key(const Position& pos) {
+    return placement_key(pos.board, pos.side_to_move) ^ castling_en_passant_key(pos);
 }
 
 } // namespace tarvik

@@ -35,10 +35,10 @@ constexpr PieceKeys make_piece_keys() {
 inline constexpr PieceKeys PIECE_KEYS = make_piece_keys();
 
 // --- Operations ---
-// The key of the current position, computed from the whole board.
-Key position_key();
+// The key of `pos`, computed from the whole board.
+Key position_key(const Position& pos);
 // The part of the key that the castling rights and the en-passant state give.
-Key castling_en_passant_key();
+Key castling_en_passant_key(const Position& pos);
 // The key of a board's pieces with `side` (WHITE, BLACK) to move, without castling and
 // en passant: what repetitions compare, as a game snapshot holds no more.
 Key placement_key(const Snapshot& cells, int side);

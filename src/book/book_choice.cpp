@@ -37,7 +37,7 @@ Move choose_book_move() {
             continue;
         char next[MOVE_CHARS + 1] = {};
         std::strncpy(next, text + played, MOVE_CHARS);
-        if (find_legal_move(next, candidates[count]))
+        if (find_legal_move(position, next, candidates[count]))
             ++count;
     }
     if (count == 0)

@@ -36,7 +36,7 @@ bool run_analysis_search() {
         root_move_total = 0;
         return false;
     }
-    root_move_total = count_legal_moves();
+    root_move_total = count_legal_moves(position);
     const SearchLimits limits{ANALYSIS_SECONDS, ANALYSIS_SECONDS,
                               deepest_iteration(ANALYSIS_SECONDS, search_depth_limit)};
     searching = true;

@@ -28,6 +28,7 @@
 #include "io/line_reader.h"
 #include "io/send.h"
 #include "search/search_api.h"
+#include "search/search_pool.h"
 #include "search/transposition.h"
 #include "version.h"
 
@@ -124,7 +125,7 @@ bool is_game_result(const char* text) {
 }
 
 void set_side(int side) {
-    side_to_move = side;
+    position.side_to_move = side;
     if (engine_side == side)
         engine_clock = opponent_clock;
     engine_side = side;
@@ -137,7 +138,7 @@ void send_features() {
     send("feature ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 reuse=1 san=0 colors=0 "
          "nps=0 analyze=1 myname=\"%s\" variants=\"normal\"\n",
          ENGINE_NAME);
-    send("feature option=\"Search -combo %s /// %s\" memory=1\n",
+    send("feature option=\"Search -combo %s /// %s\" memory=1 smp=1\n",
          modern_selected() ? "classic" : "*classic", modern_selected() ? "*modern" : "modern");
     send("feature done=1\n");
 }
@@ -187,7 +188,7 @@ int force_command(const char*, const char*) {
 }
 
 int go_command(const char*, const char*) {
-    engine_side = side_to_move;
+    engine_side = position.side_to_move;
     force_mode = false;
     return -1;
 }
@@ -328,6 +329,19 @@ int option_command(const char* line, const char* arguments) {
     if (std::strncmp(arguments, "Search=", 7) != 0)
         return 1;
     if (select_search(arguments + 7))
+        ready_tables(line);
+    else if (answers_errors())
+        reject("bad arguments", line);
+    return 1;
+}
+
+// "cores N": the modern search's threads. Not during a search, which runs on the threads it
+// started with.
+int cores_command(const char* line, const char* arguments) {
+    long threads = 0;
+    if (inside_search)
+        reject("search in progress", line);
+    else if (read_integer(arguments, 1, MAX_SEARCH_THREADS, threads) && set_thread_count(threads))
         ready_tables(line);
     else if (answers_errors())
         reject("bad arguments", line);
@@ -506,7 +520,7 @@ constexpr CommandRow XBOARD_ROWS[] = {
     {"bk",           WORD,   AT_ONCE,       ignored_command},
     {"nps",          WORD,   AT_ONCE,       ignored_command},
     {"memory",       WORD,   AT_ONCE,       memory_command},
-    {"cores",        WORD,   AT_ONCE,       ignored_command},
+    {"cores",        WORD,   AT_ONCE,       cores_command},
     {"option",       WORD,   AT_ONCE,       option_command},
     {"variant normal", EXACT, AT_ONCE,      ignored_command},
     {"variant",      WORD,   AT_ONCE,       variant_command},

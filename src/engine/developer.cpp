@@ -87,23 +87,23 @@ void run_perft(int depth, bool divide) {
     std::uint64_t leaves = 0;
     if (divide) {
         MoveList list;
-        generate_moves(list);
+        generate_moves(position, list);
         for (int i = 0; i < list.count; ++i) {
             Move& move = list.moves[i];
-            make_move(move);
-            ++ply;
-            if (move_is_legal(move)) {
-                const std::uint64_t below = perft(depth - 1);
+            make_move(position, move);
+            ++position.ply;
+            if (move_is_legal(position, move)) {
+                const std::uint64_t below = perft(position, depth - 1);
                 char text[MOVE_TEXT_LENGTH];
                 format_move(move, text);
                 send("%s %llu\n", text, static_cast<unsigned long long>(below));
                 leaves += below;
             }
-            --ply;
-            unmake_move(move);
+            --position.ply;
+            unmake_move(position, move);
         }
     } else {
-        leaves = perft(depth);
+        leaves = perft(position, depth);
     }
     const long long ms = milliseconds_since(start);
     send("perft %d: %llu leaves, %lld ms, %lld leaves/s\n", depth,
@@ -119,9 +119,9 @@ void print_evaluation() {
         print_tapered_evaluation();
         return;
     }
-    init_piece_square_tables();
+    init_piece_square_tables(position);
     EvalTerms t;
-    evaluate_terms(t);
+    evaluate_terms(position, t);
     send("phase: %s\n", middlegame ? "middle game" : "endgame");
     send("material and tables: %d\n", t.material);
     send("pawn structure: %d\n", t.pawns);
@@ -131,7 +131,7 @@ void print_evaluation() {
     send("king wing: %d\n", t.king_wing);
     send("blocked centre: %d\n", t.blocked_centre);
     send("total for White: %d\n", t.total());
-    send("total for the side to move: %d\n", evaluate());
+    send("total for the side to move: %d\n", evaluate(position));
 }
 
 int run_bench(int depth) {

@@ -39,18 +39,18 @@ void edit_position() {
         if (std::strcmp(line, "c") == 0) {
             side ^= 1;
         } else if (std::strcmp(line, "#") == 0) {
-            clear_board();
+            clear_board(position);
         } else if (line[0] != 0 && line[1] >= 'a' && line[1] <= 'h' && line[2] >= '1' &&
                    line[2] <= '8') {
-            board[square_from_text(line[1], line[2])] = placed_piece(line[0], side);
+            position.board[square_from_text(line[1], line[2])] = placed_piece(line[0], side);
         }
     }
-    finish_setup();
+    finish_setup(position);
     // A set-up game did not start from the initial position: no book, no fixed first moves.
     game_move_count = NO_BOOK_MOVE_COUNT;
     // Whether the side not to move is in check waits for "white" or "black", which may follow;
     // a search or a move refuses the position if it still is.
-    position_refused = !setup_is_playable();
+    position_refused = !setup_is_playable(position);
     if (position_refused)
         send("tellusererror Illegal position\n");
 }

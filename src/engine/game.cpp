@@ -58,7 +58,7 @@ Move book_move(bool allowed) {
 }
 
 void record_game_result(const SearchResult& result) {
-    const bool white = side_to_move == WHITE;
+    const bool white = position.side_to_move == WHITE;
     switch (result.ending) {
     case RootEnding::MATED:
         game_result = white ? GameResult::BLACK_MATES : GameResult::WHITE_MATES;
@@ -82,8 +82,9 @@ void greet() {
 bool moved_side_in_check() {
     if (position_refused)
         return false;
-    return side_to_move == WHITE ? square_attacked(black_king_square, WHITE)
-                                 : square_attacked(white_king_square, BLACK);
+    return position.side_to_move == WHITE
+               ? square_attacked(position, position.black_king_square, WHITE)
+               : square_attacked(position, position.white_king_square, BLACK);
 }
 
 bool refuse_unsettled_position() {
@@ -206,7 +207,7 @@ void announce_result() {
         send("0-1 {Black Mates}\n");
         break;
     case GameResult::DRAW:
-        send(halfmove_clock >= 100 ? "1/2-1/2 {50 Move Rule}\n" : "1/2-1/2 {Draw}\n");
+        send(position.halfmove_clock >= 100 ? "1/2-1/2 {50 Move Rule}\n" : "1/2-1/2 {Draw}\n");
         break;
     case GameResult::NONE:
         break;

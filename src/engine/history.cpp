@@ -14,7 +14,7 @@ namespace {
 
 // Everything play_game_move reads or writes, as it was at the start of the game.
 struct GameStart {
-    PositionState position;
+    Position pos;
     int game_move_count;
     char move_history_text[MOVE_TEXT_SIZE];
     Snapshot position_history[MAX_GAME_POSITIONS];
@@ -33,19 +33,19 @@ int saved_ply_count;
 bool saved_overflowed;
 
 void restore_start() {
-    restore_position(start.position);
+    position = start.pos;
     game_move_count = start.game_move_count;
     std::memcpy(move_history_text, start.move_history_text, sizeof move_history_text);
     std::memcpy(position_history, start.position_history, sizeof position_history);
     position_count = start.position_count;
     game_result = start.game_result;
-    rebuild_piece_list();
+    rebuild_piece_list(position);
 }
 
 } // namespace
 
 void begin_game_history() {
-    save_position(start.position);
+    start.pos = position;
     start.game_move_count = game_move_count;
     std::memcpy(start.move_history_text, move_history_text, sizeof move_history_text);
     std::memcpy(start.position_history, position_history, sizeof position_history);
@@ -56,12 +56,12 @@ void begin_game_history() {
 }
 
 const Snapshot& game_start_board() {
-    return start.position.board;
+    return start.pos.board;
 }
 
 void play_recorded_move(const Move& move) {
     play_game_move(move);
-    side_to_move ^= 1;
+    position.side_to_move ^= 1;
     if (ply_count < MAX_RECORDED_PLIES)
         plies[ply_count++] = move;
     else
@@ -79,7 +79,7 @@ bool take_back_plies(int count) {
     restore_start();
     for (int i = 0; i < keep; ++i) {
         play_game_move(plies[i]);
-        side_to_move ^= 1;
+        position.side_to_move ^= 1;
     }
     ply_count = keep;
     return true;

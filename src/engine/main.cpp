@@ -7,6 +7,7 @@
 #include "engine/game.h"
 #include "engine/modern_play.h"
 #include "engine/text.h"
+#include "search/search_pool.h"
 #include "version.h"
 
 namespace {
@@ -16,8 +17,8 @@ constexpr long MAX_DEPTH_ARGUMENT = 30; // the deepest bench or perft the comman
 constexpr int MODERN_BENCH_DEPTH = 13;
 
 constexpr const char* USAGE =
-    "usage: tarvik [--search classic|modern]  the engine, on standard input\n"
-    "       tarvik bench [DEPTH] [--search classic|modern]\n"
+    "usage: tarvik [--search classic|modern] [--threads N]  the engine, on standard input\n"
+    "       tarvik bench [DEPTH] [--search classic|modern] [--threads N]\n"
     "       tarvik perft DEPTH [FEN]\n"
     "       tarvik --version | --help\n";
 
@@ -35,18 +36,32 @@ bool read_depth(const char* text, int& depth) {
     return true;
 }
 
-// Takes "--search NAME" off the end of the arguments; false for a bad name.
-bool read_search_choice(int& argc, char** argv) {
-    if (argc < 3 || std::strcmp(argv[argc - 2], "--search") != 0)
-        return true;
-    argc -= 2;
-    return tarvik::select_search(argv[argc + 1]);
+// Takes "--search NAME" and "--threads N" (the modern search's threads), in either order, off the
+// end of the arguments; false for a bad value.
+bool read_options(int& argc, char** argv) {
+    while (argc >= 3) {
+        const char* option = argv[argc - 2];
+        const char* value = argv[argc - 1];
+        long threads = 0;
+        if (std::strcmp(option, "--search") == 0) {
+            if (!tarvik::select_search(value))
+                return false;
+        } else if (std::strcmp(option, "--threads") == 0) {
+            if (!tarvik::read_integer(value, 1, tarvik::MAX_SEARCH_THREADS, threads))
+                return false;
+            tarvik::set_thread_count(threads);
+        } else {
+            return true;
+        }
+        argc -= 2;
+    }
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!read_search_choice(argc, argv))
+    if (!read_options(argc, argv))
         return usage();
     if (argc == 1)
         tarvik::run_engine();

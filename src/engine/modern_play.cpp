@@ -1,12 +1,12 @@
-// The engine side of the modern search: it owns the one table and thread, installs the hooks
-// that poll the input and print the thinking, and turns the protocols' clocks into limits.
+// The engine side of the modern search: it owns the one table and the search threads, installs
+// the hooks that poll the input and print the thinking, and turns the protocols' clocks into
+// limits.
 #include "engine/modern_play.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <strings.h>
 
 #include "board/notation.h"
@@ -20,6 +20,8 @@
 #include "io/time_source.h"
 #include "search/modern_search.h"
 #include "search/repetition.h"
+#include "search/search_pool.h"
+#include "search/think.h"
 #include "search/transposition.h"
 
 namespace tarvik {
@@ -36,21 +38,23 @@ struct ModernEngine {
     bool selected = false;
     int hash_megabytes = DEFAULT_HASH_MB; // as asked for; the table follows at the next search
     int table_megabytes = 0;              // as allocated
+    int thread_count = 1;                 // as asked for; the pool follows with the table
     long move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
     TranspositionTable table;
-    std::unique_ptr<SearchThread> thread;
+    SearchPool pool;           // after the table: its helpers are joined before the table goes
     Move last_reported_move{}; // first move of the running search's last reported line
 };
 
 ModernEngine modern; // the engine's one instance
 
-// The table and thread exist once the modern search is selected, so that a classic session
-// never pays for them. A new size is taken up when it is set, never under a running search; one
-// that cannot be had leaves the table as it was (or, when there is none yet, the default size).
+// The table and threads exist once the modern search is selected, so that a classic session
+// never pays for them. A new size or thread count is taken up when it is set, never under a
+// running search; new threads start with empty tables, and so does the shared table. A size that
+// cannot be had leaves the table as it was (or, when there is none yet, the default size).
 bool ensure_tables() {
-    if (modern.thread == nullptr) {
-        modern.thread = std::make_unique<SearchThread>();
-        clear_search_thread(*modern.thread);
+    if (search_thread_count(modern.pool) != modern.thread_count) {
+        set_search_threads(modern.pool, modern.thread_count);
+        clear_table(modern.table);
     }
     if (modern.table_megabytes == modern.hash_megabytes)
         return true;
@@ -140,6 +144,13 @@ bool set_hash_megabytes(long megabytes) {
     return true;
 }
 
+bool set_thread_count(long threads) {
+    if (threads < 1 || threads > MAX_SEARCH_THREADS)
+        return false;
+    modern.thread_count = static_cast<int>(threads);
+    return true;
+}
+
 bool set_move_overhead(long milliseconds) {
     if (milliseconds < 0 || milliseconds > MAX_MOVE_OVERHEAD_MS)
         return false;
@@ -157,8 +168,7 @@ int modern_table_megabytes() {
 
 void clear_modern_tables() {
     clear_table(modern.table);
-    if (modern.thread != nullptr)
-        clear_search_thread(*modern.thread);
+    clear_search_pool(modern.pool);
 }
 
 SearchLimits modern_limits(ClockState clock, int depth_limit) {
@@ -189,7 +199,8 @@ ClockState xboard_clock_state() {
 SearchResult modern_search(const SearchLimits& limits) {
     ensure_tables();
     modern.last_reported_move = NO_MOVE;
-    const SearchResult result = search_position(*modern.thread, modern.table, limits, MODERN_HOOKS);
+    const SearchResult result =
+        search_with_pool(modern.pool, position, modern.table, limits, MODERN_HOOKS);
     if (!uci_mode || result.abandoned)
         return result;
     // A root without a move still gets the line that says why "bestmove 0000" follows.
@@ -225,7 +236,7 @@ void prepare_modern_bench() {
 SearchResult modern_bench_search(int depth) {
     const SearchLimits limits{NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, depth};
     const SearchHooks hooks{nullptr, nullptr, nullptr, nullptr};
-    return search_position(*modern.thread, modern.table, limits, hooks);
+    return search_with_pool(modern.pool, position, modern.table, limits, hooks);
 }
 
 } // namespace tarvik

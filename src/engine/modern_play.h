@@ -20,11 +20,14 @@ bool select_search(const char* name);
 // The option Hash / the xboard memory: the table's megabytes, 1..MAX_HASH_MB, taken up by
 // ready_modern_tables; false outside.
 bool set_hash_megabytes(long megabytes);
-// With the modern search selected, allocates its table at the size asked for (and its thread),
+// With the modern search selected, allocates its table at the size asked for (and its threads),
 // so that the next search starts at once. False when the memory cannot be had: the table then
 // keeps its size (modern_table_megabytes, 0 for none: the search runs without a table).
 bool ready_modern_tables();
 int modern_table_megabytes();
+// The option Threads / the xboard cores: the modern search's threads, 1..MAX_SEARCH_THREADS,
+// started by ready_modern_tables; false outside.
+bool set_thread_count(long threads);
 // The option Move Overhead in milliseconds, 0..MAX_MOVE_OVERHEAD_MS; false outside.
 bool set_move_overhead(long milliseconds);
 // Empties the table and the move tables: a new game, or the Clear Hash button.

@@ -12,7 +12,7 @@ int parse_move(const char* line, Move& move) {
     if (!has_move_shape(line))
         return 1;
     move = NO_MOVE;
-    if (position_refused || !find_legal_move(line, move)) {
+    if (position_refused || !find_legal_move(position, line, move)) {
         send("Illegal move: %s\n", line);
         return 1;
     }

@@ -105,10 +105,10 @@ void report_uci(const SearchReport& report) {
 void report_uci_book_move(const Move& move) {
     // The score is the evaluation of the position the move leads to: one node, depth 1.
     Move played = move;
-    init_piece_square_tables();
-    make_move(played);
-    const int score = -evaluate();
-    unmake_move(played);
+    init_piece_square_tables(position);
+    make_move(position, played);
+    const int score = -evaluate(position);
+    unmake_move(position, played);
     send("info string book move\n");
     report_uci(SearchReport{1, score, 1, 0.0, &move, 1});
 }

@@ -9,7 +9,7 @@ namespace tarvik {
 
 void print_tapered_evaluation() {
     EvalTrace trace;
-    const int score = trace_tapered(trace);
+    const int score = trace_tapered(position, trace);
     TermScores terms;
     split_by_term(trace, terms);
     send("%-16s %8s %7s %8s %7s %6s %7s\n", "term", "White mg", "eg", "Black mg", "eg", "net mg",

@@ -25,6 +25,7 @@
 #include "io/line_reader.h"
 #include "io/send.h"
 #include "io/time_source.h"
+#include "search/search_pool.h"
 #include "search/think.h"
 #include "search/transposition.h"
 #include "version.h"
@@ -103,6 +104,7 @@ void send_identity() {
          modern_selected() ? "modern" : "classic");
     send("option name Hash type spin default %d min 1 max %d\n", DEFAULT_HASH_MB, MAX_HASH_MB);
     send("option name Clear Hash type button\n");
+    send("option name Threads type spin default 1 min 1 max %d\n", MAX_SEARCH_THREADS);
     send("option name Move Overhead type spin default %d min 0 max %d\n", DEFAULT_MOVE_OVERHEAD_MS,
          MAX_MOVE_OVERHEAD_MS);
     if (!book_loaded)
@@ -179,7 +181,7 @@ void set_position(const char* line, const Tokens& tokens) {
     }
     for (int i = next + 1; i < tokens.count; ++i) {
         Move move = NO_MOVE;
-        if (!find_legal_move(tokens.words[i], move)) {
+        if (!find_legal_move(position, tokens.words[i], move)) {
             restore_saved_history();
             refuse_position("illegal move", tokens.words[i]);
             return;
@@ -239,9 +241,8 @@ bool apply_option(const Tokens& tokens) {
         return set_hash_megabytes(number);
     if (same_name(name, "Move Overhead") && has_value && read_count(value, number))
         return set_move_overhead(number);
-    // GUIs set Threads whether or not it is offered; the search has one thread.
     if (same_name(name, "Threads") && has_value && read_count(value, number))
-        return true;
+        return set_thread_count(number);
     if (same_name(name, "Clear Hash") && !has_value) {
         clear_modern_tables();
         return true;
@@ -304,7 +305,7 @@ bool read_go(const Tokens& tokens, GoRequest& go) {
 
 // The seconds this move may take under the GUI's clock for the side to move.
 double clock_allotment(const GoRequest& go) {
-    const int own = side_to_move == WHITE ? WHITE : BLACK;
+    const int own = position.side_to_move == WHITE ? WHITE : BLACK;
     return uci_move_seconds(static_cast<double>(go.time[own]) / 1000.0,
                             static_cast<double>(go.increment[own]) / 1000.0, go.moves_to_go);
 }
@@ -323,7 +324,7 @@ void wait_for_stop() {
 
 // The GUI's clock for the modern search's own time manager.
 ClockState modern_clock(const GoRequest& go) {
-    const int own = side_to_move == WHITE ? WHITE : BLACK;
+    const int own = position.side_to_move == WHITE ? WHITE : BLACK;
     ClockState clock;
     clock.time_left_ms = go.time[own];
     clock.increment_ms = go.increment[own];
@@ -359,7 +360,7 @@ void go(const char* line, const Tokens& tokens) {
         request = GoRequest{};
         request.depth = 1;
     }
-    const int own = side_to_move == WHITE ? WHITE : BLACK;
+    const int own = position.side_to_move == WHITE ? WHITE : BLACK;
     const bool timed = request.move_time >= 0 || request.time[own] >= 0;
     const bool endless = request.infinite || (!timed && request.depth < 0);
     double allotment = 0;

@@ -158,8 +158,9 @@ inline int count_off(SquareSet set, SquareSet home) {
     return count;
 }
 
-inline bool minor_piece_at_home(Square b, Square c, Square f, Square g) {
-    return touch_count[b] == 0 || touch_count[c] == 0 || touch_count[f] == 0 || touch_count[g] == 0;
+inline bool minor_piece_at_home(const Position& pos, Square b, Square c, Square f, Square g) {
+    return pos.touch_count[b] == 0 || pos.touch_count[c] == 0 || pos.touch_count[f] == 0 ||
+           pos.touch_count[g] == 0;
 }
 
 // Own pawns missing on the king's file and the files next to it (the edge counts as missing).
@@ -172,15 +173,16 @@ inline int missing_cover(PawnFiles own, int file) {
 }
 
 // King safety of one side in the middle game: `forward` is +12 for White, -12 for Black.
-inline int king_safety(Square king, bool castled, int forward, Piece own_pawn, PawnFiles own) {
+inline int king_safety(const Position& pos, Square king, bool castled, int forward, Piece own_pawn,
+                       PawnFiles own) {
     int score = 0;
     if (castled) {
         score += CASTLED;
         for (const Shelter& s : SHELTER) {
             const Square shelter = forward > 0 ? king + s.offset : king - s.offset;
-            if (touch_count[shelter] != 0) {
+            if (pos.touch_count[shelter] != 0) {
                 score -= s.moved;
-                if (board[shelter + forward] != own_pawn)
+                if (pos.board[shelter + forward] != own_pawn)
                     score -= s.gone;
             }
         }
@@ -190,15 +192,16 @@ inline int king_safety(Square king, bool castled, int forward, Piece own_pawn, P
 
 // Enemy pawns storming toward a king on its back rank, and enemy-free files around it; from
 // the point of view of the king's side. `back_rank` is 0 for White, 7 for Black.
-int king_wing(Square king, int back_rank, int forward, Piece enemy_pawn, PawnFiles enemy) {
+int king_wing(const Position& pos, Square king, int back_rank, int forward, Piece enemy_pawn,
+              PawnFiles enemy) {
     int score = 0;
     if (SQUARE_INFO.rank[king] == back_rank) {
         for (int i = -1; i <= 1; ++i) {
-            if (touch_count[king + 6 * forward + i] == 0)
+            if (pos.touch_count[king + 6 * forward + i] == 0)
                 continue;
-            if (board[king + 3 * forward + i] == enemy_pawn)
+            if (pos.board[king + 3 * forward + i] == enemy_pawn)
                 score -= STORM_FOURTH_RANK;
-            if (board[king + 2 * forward + i] == enemy_pawn)
+            if (pos.board[king + 2 * forward + i] == enemy_pawn)
                 score -= STORM_THIRD_RANK;
         }
     } else {
@@ -215,7 +218,7 @@ int king_wing(Square king, int back_rank, int forward, Piece enemy_pawn, PawnFil
 }
 
 // The terms from the piece sums, inlined into each evaluation so that they become one sum there.
-inline void fill_terms(EvalTerms& t, const PieceSums& sums) {
+inline void fill_terms(const Position& pos, EvalTerms& t, const PieceSums& sums) {
     const SquareSet* kinds = sums.kinds;
     t.material += sums.material;
 
@@ -237,33 +240,33 @@ inline void fill_terms(EvalTerms& t, const PieceSums& sums) {
             t.rooks -= ROOK_ON_SEVENTH;
         t.rooks -= rook_files(black, white, bit & 7);
     }
-    if (kinds[W_QUEEN] != 0 && minor_piece_at_home(B1, C1, F1, G1))
+    if (kinds[W_QUEEN] != 0 && minor_piece_at_home(pos, B1, C1, F1, G1))
         t.queens -= EARLY_QUEEN * count_off(kinds[W_QUEEN], SQUARE_SETS.bit[D1]);
-    if (kinds[B_QUEEN] != 0 && minor_piece_at_home(B8, C8, F8, G8))
+    if (kinds[B_QUEEN] != 0 && minor_piece_at_home(pos, B8, C8, F8, G8))
         t.queens += EARLY_QUEEN * count_off(kinds[B_QUEEN], SQUARE_SETS.bit[D8]);
     if (middlegame) {
         for (SquareSet set = kinds[W_KING]; set != 0; set &= set - 1)
-            t.king_safety += king_safety(SQUARE_SETS.square[std::countr_zero(set)], white_castled,
-                                         12, W_PAWN, white);
+            t.king_safety += king_safety(pos, SQUARE_SETS.square[std::countr_zero(set)],
+                                         pos.white_castled, 12, W_PAWN, white);
         for (SquareSet set = kinds[B_KING]; set != 0; set &= set - 1)
-            t.king_safety -= king_safety(SQUARE_SETS.square[std::countr_zero(set)], black_castled,
-                                         -12, B_PAWN, black);
+            t.king_safety -= king_safety(pos, SQUARE_SETS.square[std::countr_zero(set)],
+                                         pos.black_castled, -12, B_PAWN, black);
     }
 
-    if (middlegame && std::abs(SQUARE_INFO.file[white_king_square] -
-                               SQUARE_INFO.file[black_king_square]) >= KING_WING_MIN_FILES) {
-        t.king_wing += king_wing(white_king_square, 0, 12, B_PAWN, black);
-        t.king_wing -= king_wing(black_king_square, 7, -12, W_PAWN, white);
+    if (middlegame && std::abs(SQUARE_INFO.file[pos.white_king_square] -
+                               SQUARE_INFO.file[pos.black_king_square]) >= KING_WING_MIN_FILES) {
+        t.king_wing += king_wing(pos, pos.white_king_square, 0, 12, B_PAWN, black);
+        t.king_wing -= king_wing(pos, pos.black_king_square, 7, -12, W_PAWN, white);
     }
 
     // d2, e2 and d7, e7 at home while a piece has stood in front of them.
-    if (touch_count[D2] == 0 && touch_count[D3] != 0)
+    if (pos.touch_count[D2] == 0 && pos.touch_count[D3] != 0)
         t.blocked_centre -= BLOCKED_CENTRE_PAWN;
-    if (touch_count[E2] == 0 && touch_count[E3] != 0)
+    if (pos.touch_count[E2] == 0 && pos.touch_count[E3] != 0)
         t.blocked_centre -= BLOCKED_CENTRE_PAWN;
-    if (touch_count[D7] == 0 && touch_count[D6] != 0)
+    if (pos.touch_count[D7] == 0 && pos.touch_count[D6] != 0)
         t.blocked_centre += BLOCKED_CENTRE_PAWN;
-    if (touch_count[E7] == 0 && touch_count[E6] != 0)
+    if (pos.touch_count[E7] == 0 && pos.touch_count[E6] != 0)
         t.blocked_centre += BLOCKED_CENTRE_PAWN;
 }
 
@@ -271,7 +274,7 @@ inline void fill_terms(EvalTerms& t, const PieceSums& sums) {
 
 PieceSums line_sums;
 
-void sum_pieces(PieceSums& sums) {
+void sum_pieces(const Position& pos, PieceSums& sums) {
     // Without a branch per piece. Neighbouring entries (often pawns of one rank) collect their
     // squares in two separate sets, so that one update need not wait for the other.
     int material = 0;
@@ -279,16 +282,16 @@ void sum_pieces(PieceSums& sums) {
     for (int k = 0; k < KIND_SLOTS; ++k)
         sums.kinds[k] = more_kinds[k] = 0;
     int i = 1;
-    for (; i < piece_count; i += 2) {
-        const Square sq = piece_squares[i], next = piece_squares[i + 1];
-        const int code = board[sq], next_code = board[next];
+    for (; i < pos.piece_count; i += 2) {
+        const Square sq = pos.piece_squares[i], next = pos.piece_squares[i + 1];
+        const int code = pos.board[sq], next_code = pos.board[next];
         material += material_table[code][sq] + material_table[next_code][next];
         sums.kinds[code] |= SQUARE_SETS.bit[sq];
         more_kinds[next_code] |= SQUARE_SETS.bit[next];
     }
-    if (i == piece_count) {
-        const Square sq = piece_squares[i];
-        const int code = board[sq];
+    if (i == pos.piece_count) {
+        const Square sq = pos.piece_squares[i];
+        const int code = pos.board[sq];
         material += material_table[code][sq];
         sums.kinds[code] |= SQUARE_SETS.bit[sq];
     }
@@ -297,28 +300,28 @@ void sum_pieces(PieceSums& sums) {
     sums.material = material;
 }
 
-void start_line_sums() {
-    sum_pieces(line_sums);
+void start_line_sums(const Position& pos) {
+    sum_pieces(pos, line_sums);
 }
 
-void evaluate_terms(EvalTerms& t) {
+void evaluate_terms(const Position& pos, EvalTerms& t) {
     PieceSums sums;
-    sum_pieces(sums);
-    fill_terms(t, sums);
+    sum_pieces(pos, sums);
+    fill_terms(pos, t, sums);
 }
 
-int evaluate() {
+int evaluate(const Position& pos) {
     EvalTerms terms;
-    evaluate_terms(terms);
+    evaluate_terms(pos, terms);
     const int score = terms.total();
-    return side_to_move == WHITE ? score : -score;
+    return pos.side_to_move == WHITE ? score : -score;
 }
 
-int evaluate_line() {
+int evaluate_line(const Position& pos, const PieceSums& sums) {
     EvalTerms terms;
-    fill_terms(terms, line_sums);
+    fill_terms(pos, terms, sums);
     const int score = terms.total();
-    return side_to_move == WHITE ? score : -score;
+    return pos.side_to_move == WHITE ? score : -score;
 }
 
 } // namespace tarvik

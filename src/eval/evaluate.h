@@ -1,6 +1,8 @@
 // The static evaluation: centipawns from the side to move's point of view.
 #pragma once
 
+#include "eval/line_sums.h"
+
 namespace tarvik {
 
 // The evaluation's terms, each from White's point of view.
@@ -17,12 +19,12 @@ struct EvalTerms {
     }
 };
 
-// Fills `terms` for the current position with the installed tables.
-void evaluate_terms(EvalTerms& terms);
+// Fills `terms` for `pos` with the installed tables.
+void evaluate_terms(const Position& pos, EvalTerms& terms);
 // The total of the terms, negated when Black is to move.
-int evaluate();
-// evaluate() from line_sums instead of a walk over the pieces: the same score, as long as every
-// move since start_line_sums went into the sums. The search's evaluation.
-int evaluate_line();
+int evaluate(const Position& pos);
+// evaluate() from the line's sums instead of a walk over the pieces: the same score, as long as
+// every move since start_line_sums went into `sums`. The search's evaluation.
+int evaluate_line(const Position& pos, const PieceSums& sums);
 
 } // namespace tarvik

@@ -21,20 +21,20 @@ struct PieceSums {
     SquareSet kinds[KIND_SLOTS]; // by piece code, the squares holding that piece
 };
 
-// The sums of the position at the end of the search line; set by start_line_sums, changed by
-// add_move_to_line_sums and take_move_from_line_sums.
+// The classic search's sums of the position at the end of its line; set by start_line_sums.
+// The modern search keeps its own in each thread.
 extern PieceSums line_sums;
 
 // --- Operations ---
-// Walks the piece list of the current position with the installed tables.
-void sum_pieces(PieceSums& sums);
-// Sets line_sums for the current position; init_piece_square_tables calls it.
-void start_line_sums();
-// For a move the search makes, whose mover was `piece`: line_sums becomes the sums of the
-// position after it. Reads only the move, so it may come before or after make_move.
-inline void add_move_to_line_sums(const Move& move, int piece);
+// Walks the piece list of `pos` with the installed tables.
+void sum_pieces(const Position& pos, PieceSums& sums);
+// Sets line_sums for `pos`; init_piece_square_tables calls it.
+void start_line_sums(const Position& pos);
+// For a move the search makes, whose mover was `piece`: `sums` becomes the sums of the position
+// after it. Reads only the move, so it may come before or after make_move.
+inline void add_move_to_line_sums(PieceSums& sums, const Move& move, int piece);
 // Undoes add_move_to_line_sums for the same move and piece.
-inline void take_move_from_line_sums(const Move& move, int piece);
+inline void take_move_from_line_sums(PieceSums& sums, const Move& move, int piece);
 // The squares of the pieces of a side (WHITE, BLACK) in `sums`.
 inline SquareSet squares_of_side(const PieceSums& sums, int side);
 
@@ -61,12 +61,12 @@ inline int toggle_move(PieceSums& sums, const Move& move, int piece) {
     return change;
 }
 
-inline void add_move_to_line_sums(const Move& move, int piece) {
-    line_sums.material += toggle_move(line_sums, move, piece);
+inline void add_move_to_line_sums(PieceSums& sums, const Move& move, int piece) {
+    sums.material += toggle_move(sums, move, piece);
 }
 
-inline void take_move_from_line_sums(const Move& move, int piece) {
-    line_sums.material -= toggle_move(line_sums, move, piece);
+inline void take_move_from_line_sums(PieceSums& sums, const Move& move, int piece) {
+    sums.material -= toggle_move(sums, move, piece);
 }
 
 inline SquareSet squares_of_side(const PieceSums& sums, int side) {

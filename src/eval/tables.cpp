@@ -129,11 +129,11 @@ void install_material_table() {
 
 } // namespace
 
-void init_piece_square_tables() {
+void init_piece_square_tables(const Position& pos) {
     int pieces = 0;
-    for (int i = 1; i <= piece_count; ++i) {
-        Square sq = piece_squares[i];
-        if (square_slot[sq] != 0 && board[sq] != W_PAWN && board[sq] != B_PAWN)
+    for (int i = 1; i <= pos.piece_count; ++i) {
+        Square sq = pos.piece_squares[i];
+        if (pos.square_slot[sq] != 0 && pos.board[sq] != W_PAWN && pos.board[sq] != B_PAWN)
             ++pieces;
     }
     middlegame = pieces >= MIDDLEGAME_MIN_PIECES;
@@ -144,7 +144,7 @@ void init_piece_square_tables() {
     black_king_table = middlegame ? to_mailbox(WHITE_KING_SHELTER, true) : to_mailbox(KING_CENTRE);
     install_material_table();
     ++table_installations;
-    start_line_sums();
+    start_line_sums(pos);
 }
 
 } // namespace tarvik

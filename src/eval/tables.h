@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "board/types.h"
+#include "board/position.h"
 
 namespace tarvik {
 
@@ -25,6 +25,6 @@ extern unsigned table_installations; // times the tables were installed, from 1;
 
 // Counts the non-pawn pieces on the board (kings included) and installs the middle-game set
 // when there are more than 6, else the endgame set; starts the search line's sums over them.
-void init_piece_square_tables();
+void init_piece_square_tables(const Position& pos);
 
 } // namespace tarvik

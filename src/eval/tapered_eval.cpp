@@ -112,12 +112,12 @@ void place_pieces(const SquareSet* kinds, Placement& p) {
 
 // The per-code square sets of the global position, from the piece list. Captured entries hold
 // square 0, whose cell is OFF_BOARD and whose bit is empty.
-void collect_kinds(SquareSet* kinds) {
+void collect_kinds(const Position& pos, SquareSet* kinds) {
     for (int code = 0; code < KIND_SLOTS; ++code)
         kinds[code] = 0;
-    for (int slot = 1; slot <= piece_count; ++slot) {
-        const Square sq = piece_squares[slot];
-        kinds[board[sq]] |= SQUARE_SETS.bit[sq];
+    for (int slot = 1; slot <= pos.piece_count; ++slot) {
+        const Square sq = pos.piece_squares[slot];
+        kinds[pos.board[sq]] |= SQUARE_SETS.bit[sq];
     }
 }
 
@@ -354,7 +354,8 @@ int endgame_scale(const Placement& p, int eg) {
 // The whole evaluation of the pieces in `kinds`: with the trace, everything computed afresh;
 // without it, from and into `state`.
 template <bool TRACE>
-int evaluate_position(const SquareSet* kinds, EvalState* state, EvalTrace* trace) {
+int evaluate_position(const Position& pos, const SquareSet* kinds, EvalState* state,
+                      EvalTrace* trace) {
     Placement p;
     place_pieces(kinds, p);
     Tally<TRACE> tally;
@@ -383,7 +384,7 @@ int evaluate_position(const SquareSet* kinds, EvalState* state, EvalTrace* trace
         if (more_than_one(p.by_kind[side][BISHOP]))
             add(tally, side, weights::BISHOP_PAIR, 1);
     }
-    add(tally, side_to_move, weights::TEMPO, 1);
+    add(tally, pos.side_to_move, weights::TEMPO, 1);
     score += tally.side_score[WHITE] - tally.side_score[BLACK];
     const int phase = std::min(TRACE ? phase_points(p) : state->phase_points, PHASE_MAX);
     const int scale = endgame_scale(p, packed_eg(score));
@@ -392,18 +393,19 @@ int evaluate_position(const SquareSet* kinds, EvalState* state, EvalTrace* trace
         trace->scale = scale;
     }
     const int white_view = blend(packed_mg(score), packed_eg(score), phase, scale);
-    return side_to_move == WHITE ? white_view : -white_view;
+    return pos.side_to_move == WHITE ? white_view : -white_view;
 }
 
 // The untraced evaluation, with everything it calls in this file built into it. Where the
 // processor has the newer x86-64 instructions (a set's squares counted in one), a second copy
 // uses them.
 [[gnu::flatten]]
-#if defined(__x86_64__)
+// (Not under the thread sanitizer: the choice of copy runs before the sanitizer is ready.)
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 [[gnu::target_clones("arch=x86-64-v3", "default")]]
 #endif
-int evaluate_untraced(const SquareSet* kinds, EvalState& state) {
-    return evaluate_position<false>(kinds, &state, nullptr);
+int evaluate_untraced(const Position& pos, const SquareSet* kinds, EvalState& state) {
+    return evaluate_position<false>(pos, kinds, &state, nullptr);
 }
 
 } // namespace
@@ -421,27 +423,27 @@ void clear_eval_state(EvalState& state) {
     state.phase_points = 0;
 }
 
-int evaluate_tapered(EvalState& state) {
+int evaluate_tapered(const Position& pos, EvalState& state) {
     SquareSet kinds[KIND_SLOTS];
-    collect_kinds(kinds);
-    return evaluate_untraced(kinds, state);
+    collect_kinds(pos, kinds);
+    return evaluate_untraced(pos, kinds, state);
 }
 
-int evaluate_tapered_line(EvalState& state, Key key) {
+int evaluate_tapered_line(const Position& pos, const PieceSums& sums, EvalState& state, Key key) {
     EvalCacheEntry& entry = state.cache[key >> EVAL_CACHE_SHIFT];
     if (entry.filled && entry.key == key)
         return entry.score;
-    entry.score = evaluate_untraced(line_sums.kinds, state);
+    entry.score = evaluate_untraced(pos, sums.kinds, state);
     entry.key = key;
     entry.filled = true;
     return entry.score;
 }
 
-int trace_tapered(EvalTrace& trace) {
+int trace_tapered(const Position& pos, EvalTrace& trace) {
     trace = EvalTrace{};
     SquareSet kinds[KIND_SLOTS];
-    collect_kinds(kinds);
-    return evaluate_position<true>(kinds, nullptr, &trace);
+    collect_kinds(pos, kinds);
+    return evaluate_position<true>(pos, kinds, nullptr, &trace);
 }
 
 void split_by_term(const EvalTrace& trace, TermScores& scores) {

@@ -4,6 +4,7 @@
 
 #include "board/zobrist.h"
 #include "eval/eval_sums.h"
+#include "eval/line_sums.h"
 #include "eval/pawn_table.h"
 
 namespace tarvik {
@@ -31,16 +32,16 @@ struct EvalState {
 
 // Empties the state (new game, or before a bench).
 void clear_eval_state(EvalState& state);
-// The evaluation of the global position in centipawns for the side to move.
-int evaluate_tapered(EvalState& state);
-// evaluate_tapered from line_sums instead of a walk over the pieces: the same score, as long as
-// every move since start_line_sums went into the sums. `key` tells the position apart by its
+// The evaluation of `pos` in centipawns for the side to move.
+int evaluate_tapered(const Position& pos, EvalState& state);
+// evaluate_tapered from the line's sums instead of a walk over the pieces: the same score, as
+// long as `sums` followed every move since they were taken. `key` tells the position apart by its
 // pieces and side to move (castling and en passant left out); a position met again is looked up.
 // The search's evaluation.
-int evaluate_tapered_line(EvalState& state, Key key);
-// Fills `trace` with the weight counts, phase and scale of the global position (no table used)
+int evaluate_tapered_line(const Position& pos, const PieceSums& sums, EvalState& state, Key key);
+// Fills `trace` with the weight counts, phase and scale of `pos` (no table used)
 // and returns the same score as evaluate_tapered.
-int trace_tapered(EvalTrace& trace);
+int trace_tapered(const Position& pos, EvalTrace& trace);
 // Each term's sums for each side, from the side's own point of view (a good Black term is
 // positive), before the blend.
 struct TermScores {

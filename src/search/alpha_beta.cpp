@@ -7,6 +7,7 @@
 #include "eval/evaluate.h"
 #include "eval/line_sums.h"
 #include "search/ordering.h"
+#include "search/think.h"
 
 namespace tarvik {
 
@@ -24,8 +25,8 @@ constexpr int FIFTY_MOVE_PLIES = 100;
 
 // The deepest row of the tables ends every line with the static evaluation.
 int evaluate_at_last_ply() {
-    pv_length[ply] = ply;
-    return evaluate_line();
+    pv_length[position.ply] = position.ply;
+    return evaluate_line(position, line_sums);
 }
 
 // Lets the engine look at its input (the poll hook), then stops the search when the clock says
@@ -53,24 +54,24 @@ int alpha_beta(int alpha, int beta, int depth) {
         poll_input_and_clock();
     }
     // Step 2: full-width node.
-    captures_only = 0;
+    position.captures_only = 0;
     // Step 3: a stopped search unwinds.
     if (abandon_requested() || stop_requested())
         return 0;
-    if (ply >= LAST_PLY)
+    if (position.ply >= LAST_PLY)
         return evaluate_at_last_ply();
     // Step 4: extend when in check. Beyond the extension plies the check is not looked at, and
     // the legality test below then assumes the worst.
-    const bool may_be_in_check = ply >= CHECK_EXTENSION_PLIES || in_check();
-    if (ply < CHECK_EXTENSION_PLIES && may_be_in_check)
+    const bool may_be_in_check = position.ply >= CHECK_EXTENSION_PLIES || in_check(position);
+    if (position.ply < CHECK_EXTENSION_PLIES && may_be_in_check)
         ++depth;
     // Step 5: the horizon hands over to quiescence.
     if (depth == 0)
         return quiesce(alpha, beta, QUIESCENCE_DEPTH);
     // Step 6: generate and order.
-    pv_length[ply] = ply;
+    pv_length[position.ply] = position.ply;
     MoveList list;
-    generate_moves(list);
+    generate_moves(position, list);
     MoveOrder order;
     order_moves(list, order);
     // Step 7: search every legal move.
@@ -78,36 +79,36 @@ int alpha_beta(int alpha, int beta, int depth) {
     for (int i = 0; i < list.count; ++i) {
         settle_move(list, order, i);
         Move& move = list.moves[i];
-        const int piece = board[move.from];
-        make_move(move);
-        ++ply;
-        const bool legal = move_is_legal_known(move, may_be_in_check);
+        const int piece = position.board[move.from];
+        make_move(position, move);
+        ++position.ply;
+        const bool legal = move_is_legal_known(position, move, may_be_in_check);
         int score = 0;
         if (legal) {
             ++nodes;
             any_legal = true;
-            add_move_to_line_sums(move, piece);
+            add_move_to_line_sums(line_sums, move, piece);
             score = -alpha_beta(-beta, -alpha, depth - 1);
-            take_move_from_line_sums(move, piece);
+            take_move_from_line_sums(line_sums, move, piece);
         }
-        --ply;
-        unmake_move(move);
+        --position.ply;
+        unmake_move(position, move);
         if (stop_requested())
             return 0;
         if (legal && score > alpha) {
             history_table[move.from][move.to] += depth;
-            record_killer(move, score, ply);
+            record_killer(move, score, position.ply);
             if (score >= beta)
                 return beta;
             alpha = score;
-            update_pv(move, ply);
+            update_pv(move, position.ply);
         }
     }
     // Step 8: mate or stalemate.
     if (!any_legal)
-        return in_check() ? ply - INFINITE_SCORE : 0;
+        return in_check(position) ? position.ply - INFINITE_SCORE : 0;
     // Step 9: the fifty-move rule.
-    return halfmove_clock > FIFTY_MOVE_PLIES ? 0 : alpha;
+    return position.halfmove_clock > FIFTY_MOVE_PLIES ? 0 : alpha;
 }
 
 int quiesce(int alpha, int beta, int qdepth) {
@@ -118,52 +119,53 @@ int quiesce(int alpha, int beta, int qdepth) {
         return 0;
     // Step 2: the backstop depth and the last table row end the line.
     if (qdepth == 0)
-        return evaluate_line();
-    if (ply >= LAST_PLY)
+        return evaluate_line(position, line_sums);
+    if (position.ply >= LAST_PLY)
         return evaluate_at_last_ply();
     // Step 3: stand pat.
-    const int stand_pat = evaluate_line();
+    const int stand_pat = evaluate_line(position, line_sums);
     if (stand_pat >= beta)
         return stand_pat;
     // Step 4.
     if (stand_pat > alpha)
         alpha = stand_pat;
     // Step 5: captures and promotions only.
-    captures_only = 1;
+    position.captures_only = 1;
     MoveList list;
-    const SquareSet enemies = squares_of_side(line_sums, side_to_move ^ 1);
-    generate_captures(list, squares_of_side(line_sums, side_to_move) | enemies, enemies);
-    pv_length[ply] = ply;
+    const SquareSet enemies = squares_of_side(line_sums, position.side_to_move ^ 1);
+    generate_captures(position, list, squares_of_side(line_sums, position.side_to_move) | enemies,
+                      enemies);
+    pv_length[position.ply] = position.ply;
     MoveOrder order;
     order_moves(list, order);
-    captures_only = 0;
+    position.captures_only = 0;
     // With one move the full legality test is cheaper than finding out about check first.
-    const bool may_be_in_check = list.count < 2 || in_check();
+    const bool may_be_in_check = list.count < 2 || in_check(position);
     // Step 6: search them.
     for (int i = 0; i < list.count; ++i) {
         settle_move(list, order, i);
         Move& move = list.moves[i];
-        const int piece = board[move.from];
-        make_move(move);
-        ++ply;
-        const bool legal = move_is_legal_known(move, may_be_in_check);
+        const int piece = position.board[move.from];
+        make_move(position, move);
+        ++position.ply;
+        const bool legal = move_is_legal_known(position, move, may_be_in_check);
         int score = 0;
         if (legal) {
             ++nodes;
-            add_move_to_line_sums(move, piece);
+            add_move_to_line_sums(line_sums, move, piece);
             score = -quiesce(-beta, -alpha, qdepth - 1);
-            take_move_from_line_sums(move, piece);
+            take_move_from_line_sums(line_sums, move, piece);
         }
-        --ply;
-        unmake_move(move);
+        --position.ply;
+        unmake_move(position, move);
         if (stop_requested())
             return 0;
         if (legal && score > alpha) {
-            record_killer(move, score, ply);
+            record_killer(move, score, position.ply);
             if (score >= beta)
                 return beta;
             alpha = score;
-            update_pv(move, ply);
+            update_pv(move, position.ply);
         }
     }
     // Step 7.

@@ -54,11 +54,11 @@ std::uint64_t move_text(const Move& move) {
     return bits & TEXT_MASK;
 }
 
-int mvv_lva(const Move& move) {
+int mvv_lva(const Position& pos, const Move& move) {
     const int victim =
         move.en_passant ? SEE_PAWN : SEE_VALUE[static_cast<unsigned char>(move.captured)];
     const int promoted = move.promotion != 0 ? SEE_VALUE[move.promotion] : 0;
-    return VICTIM_WEIGHT * (victim + promoted) - SEE_VALUE[board[move.from]] / SEE_PAWN;
+    return VICTIM_WEIGHT * (victim + promoted) - SEE_VALUE[pos.board[move.from]] / SEE_PAWN;
 }
 
 bool is_under_promotion(const Move& move) {
@@ -67,24 +67,24 @@ bool is_under_promotion(const Move& move) {
 
 // A capture or queening scored as winning; one that takes a piece worth less than its capturer
 // is marked for its exchange to be worked out when it comes up.
-int capture_score(MovePicker& picker, int i) {
+int capture_score(MovePicker& picker, const Position& pos, int i) {
     const Move& move = picker.list.moves[i];
     picker.exchange_unknown[i] =
-        SEE_VALUE[static_cast<unsigned char>(move.captured)] < SEE_VALUE[board[move.from]];
-    return GOOD_CAPTURE_BASE + mvv_lva(move);
+        SEE_VALUE[static_cast<unsigned char>(move.captured)] < SEE_VALUE[pos.board[move.from]];
+    return GOOD_CAPTURE_BASE + mvv_lva(pos, move);
 }
 
 // A capture or promotion: under-promotions go below every other move.
-int noisy_score(MovePicker& picker, int i) {
+int noisy_score(MovePicker& picker, const Position& pos, int i) {
     return is_under_promotion(picker.list.moves[i]) ? UNDER_PROMOTION_SCORE
-                                                    : capture_score(picker, i);
+                                                    : capture_score(picker, pos, i);
 }
 
 // The exchange of a move marked by capture_score: true when it does not lose material and the
 // move keeps its score; it drops to the losing band otherwise.
-bool settle_exchange(MovePicker& picker, int i) {
+bool settle_exchange(MovePicker& picker, const SearchThread& t, int i) {
     picker.exchange_unknown[i] = 0;
-    if (see(picker.list.moves[i], line_sums.kinds) >= 0)
+    if (see(t.pos, picker.list.moves[i], t.sums.kinds) >= 0)
         return true;
     picker.keys[i] += (LOSING_CAPTURE_BASE - GOOD_CAPTURE_BASE) * (1 << PICK_INDEX_BITS);
     return false;
@@ -98,12 +98,13 @@ struct QuietScores {
 };
 
 QuietScores quiet_scores(const SearchThread& t) {
+    const int ply = t.pos.ply;
     const StackEntry& node = t.stack[ply];
     const StackEntry& parent = t.stack[ply - 1];
     const Move counter =
         ply > 1 && parent.move.from != 0 ? t.counter_moves[parent.piece][parent.move.to] : NO_MOVE;
     return {move_text(node.killers[0]), move_text(node.killers[1]), move_text(counter),
-            &t.history[side_to_move][0][0]};
+            &t.history[t.pos.side_to_move][0][0]};
 }
 
 int quiet_score(const QuietScores& q, const Move& m, std::uint64_t text) {
@@ -136,14 +137,14 @@ template <typename ScoreOf> void key_list(MovePicker& picker, ScoreOf score_of) 
 // Scores the captures of a freshly generated list; the quiet moves wait. The hash move, tried
 // already, stays in its place, so that moves of equal scores keep the generator's order, but
 // below every other move.
-void score_list_after_hash_move(MovePicker& picker, const Move& hash_move) {
+void score_list_after_hash_move(MovePicker& picker, const Position& pos, const Move& hash_move) {
     const std::uint64_t hash = move_text(hash_move);
     key_list(picker, [&](const Move& m, int i) {
         if (move_text(m) == hash)
             return TRIED_HASH_MOVE_SCORE;
         if (is_quiet(m))
             return PENDING_QUIET_SCORE;
-        return noisy_score(picker, i);
+        return noisy_score(picker, pos, i);
     });
 }
 
@@ -151,7 +152,8 @@ void score_list_after_hash_move(MovePicker& picker, const Move& hash_move) {
 
 // The keys are compared in groups side by side; where the processor has wider comparisons, a
 // second copy of the scan uses them.
-#if defined(__x86_64__)
+// (Not under the thread sanitizer: the choice of copy runs before the sanitizer is ready.)
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 [[gnu::target_clones("avx2", "default")]]
 #endif
 int best_key_index(const int* keys, int first, int count) {
@@ -163,9 +165,9 @@ int best_key_index(const int* keys, int first, int count) {
 }
 
 // A settled capture only ever scores lower, and one that drops means another look for the best.
-int settle_best(MovePicker& picker, int best) {
+int settle_best(MovePicker& picker, const SearchThread& t, int best) {
     while (picker.exchange_unknown[best])
-        if (!settle_exchange(picker, best))
+        if (!settle_exchange(picker, t, best))
             best = best_key_index(picker.keys, picker.next, picker.list.count);
     return best;
 }
@@ -178,18 +180,18 @@ void score_moves(MovePicker& picker, const SearchThread& t, const Move& hash_mov
         if (text == hash)
             return HASH_MOVE_SCORE;
         if (!is_quiet(m))
-            return noisy_score(picker, i);
+            return noisy_score(picker, t.pos, i);
         return quiet_score(quiets, m, text);
     });
 }
 
-void start_staged_moves(StagedPicker& staged, const Move& hash_move) {
+void start_staged_moves(StagedPicker& staged, const SearchThread& t, const Move& hash_move) {
     Move move{hash_move.from, hash_move.to, EMPTY, 0, hash_move.promotion, NO_CASTLE, 0};
-    staged.hash_move = move.from != 0 && complete_pseudo_legal(move) ? move : NO_MOVE;
+    staged.hash_move = move.from != 0 && complete_pseudo_legal(t.pos, move) ? move : NO_MOVE;
     staged.stage = STAGE_HASH_MOVE;
 }
 
-bool next_move_early_stages(StagedPicker& staged, const SearchThread& t, Move*& move, int& score) {
+bool next_move_early_stages(StagedPicker& staged, SearchThread& t, Move*& move, int& score) {
     if (staged.stage == STAGE_HASH_MOVE) {
         staged.stage = STAGE_GENERATE;
         if (staged.hash_move.from != 0) {
@@ -200,8 +202,8 @@ bool next_move_early_stages(StagedPicker& staged, const SearchThread& t, Move*& 
     }
     MovePicker& picker = staged.picker;
     picker.list.count = 0;
-    generate_moves(picker.list);
-    score_list_after_hash_move(picker, staged.hash_move);
+    generate_moves(t.pos, picker.list);
+    score_list_after_hash_move(picker, t.pos, staged.hash_move);
     staged.stage = STAGE_CAPTURES;
     return next_staged_move(staged, t, move, score);
 }
@@ -215,12 +217,12 @@ void score_quiet_moves(MovePicker& picker, const SearchThread& t) {
     }
 }
 
-void score_captures(MovePicker& picker, const Move& hash_move) {
+void score_captures(MovePicker& picker, const Position& pos, const Move& hash_move) {
     const std::uint64_t hash = move_text(hash_move);
     key_list(picker, [&](const Move& m, int i) {
         if (move_text(m) == hash)
             return HASH_MOVE_SCORE;
-        return noisy_score(picker, i);
+        return noisy_score(picker, pos, i);
     });
 }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "board/types.h"
+#include "board/position.h"
 #include "search/transposition.h"
 
 namespace tarvik {
@@ -51,20 +51,20 @@ struct StagedPicker {
     PickStage stage;
 };
 
-// Scores every move of picker.list for the node at ply: `hash_move` first (from, to and
-// promotion compared). Reads the board, line_sums and the thread's tables.
+// Scores every move of picker.list for the thread's node: `hash_move` first (from, to and
+// promotion compared). Reads the thread's position, sums and tables.
 void score_moves(MovePicker& picker, const SearchThread& t, const Move& hash_move);
-// Starts the staged moves of the node at ply; the hash move counts only when it can be played in
-// the position. Reads the board.
-void start_staged_moves(StagedPicker& staged, const Move& hash_move);
-// The next move of the node at ply, or false when none is left; `score` gets its ordering score.
-// Generates the moves after the hash move. Reads the board, line_sums and the thread's tables.
-inline bool next_staged_move(StagedPicker& staged, const SearchThread& t, Move*& move, int& score);
-// Scores a captures-only list by SEE and victim, for quiescence.
-void score_captures(MovePicker& picker, const Move& hash_move);
+// Starts the staged moves of the thread's node; the hash move counts only when it can be played
+// in the position. Reads the thread's position.
+void start_staged_moves(StagedPicker& staged, const SearchThread& t, const Move& hash_move);
+// The next move of the thread's node, or false when none is left; `score` gets its ordering
+// score. Generates the moves after the hash move. Reads the position, sums and tables.
+inline bool next_staged_move(StagedPicker& staged, SearchThread& t, Move*& move, int& score);
+// Scores a captures-only list of `pos` by SEE and victim, for quiescence.
+void score_captures(MovePicker& picker, const Position& pos, const Move& hash_move);
 // The best move not yet picked, or false when none is left; `score` gets its ordering score.
-// Reads the board and line_sums of the node the moves were scored for.
-inline bool pick_move(MovePicker& picker, Move*& move, int& score);
+// Reads the thread's position and sums, at the node the moves were scored for.
+inline bool pick_move(MovePicker& picker, const SearchThread& t, Move*& move, int& score);
 // Takes the quiet moves out of those not yet picked.
 void drop_quiet_moves(MovePicker& picker);
 // True for a score that score_moves gives a capture losing material by SEE.
@@ -93,17 +93,17 @@ inline int score_of_key(int key) {
 int best_key_index(const int* keys, int first, int count);
 // From the place of the best key, the place of the best move once the exchanges of the marked
 // captures that come up as the best are worked out.
-int settle_best(MovePicker& picker, int best);
+int settle_best(MovePicker& picker, const SearchThread& t, int best);
 // The first stages of next_staged_move: the hash move, then the generation and the scores of
 // the captures.
-bool next_move_early_stages(StagedPicker& staged, const SearchThread& t, Move*& move, int& score);
+bool next_move_early_stages(StagedPicker& staged, SearchThread& t, Move*& move, int& score);
 // Gives the quiet moves not yet picked their scores, from the tables as they are now.
 void score_quiet_moves(MovePicker& picker, const SearchThread& t);
 
 // The place of the best move not yet picked, its exchange worked out when it is marked.
-inline int best_move_index(MovePicker& picker) {
+inline int best_move_index(MovePicker& picker, const SearchThread& t) {
     const int best = best_key_index(picker.keys, picker.next, picker.list.count);
-    return picker.exchange_unknown[best] ? settle_best(picker, best) : best;
+    return picker.exchange_unknown[best] ? settle_best(picker, t, best) : best;
 }
 // Hands out the move at `best` as the next one.
 inline void take_move(MovePicker& picker, int best, Move*& move, int& score) {
@@ -122,25 +122,25 @@ inline void take_move(MovePicker& picker, int best, Move*& move, int& score) {
     ++picker.next;
 }
 
-inline bool pick_move(MovePicker& picker, Move*& move, int& score) {
+inline bool pick_move(MovePicker& picker, const SearchThread& t, Move*& move, int& score) {
     if (picker.next >= picker.list.count)
         return false;
-    take_move(picker, best_move_index(picker), move, score);
+    take_move(picker, best_move_index(picker, t), move, score);
     return true;
 }
 
 // The quiet moves are scored when the first of them comes up as the best.
-inline bool next_staged_move(StagedPicker& staged, const SearchThread& t, Move*& move, int& score) {
+inline bool next_staged_move(StagedPicker& staged, SearchThread& t, Move*& move, int& score) {
     if (staged.stage < STAGE_CAPTURES)
         return next_move_early_stages(staged, t, move, score);
     MovePicker& picker = staged.picker;
     if (picker.next >= picker.list.count)
         return false;
-    int best = best_move_index(picker);
+    int best = best_move_index(picker, t);
     if (staged.stage == STAGE_CAPTURES && score_of_key(picker.keys[best]) == PENDING_QUIET_SCORE) {
         score_quiet_moves(picker, t);
         staged.stage = STAGE_REST;
-        best = best_move_index(picker);
+        best = best_move_index(picker, t);
     }
     take_move(picker, best, move, score);
     return score != TRIED_HASH_MOVE_SCORE;

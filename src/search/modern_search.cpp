@@ -86,43 +86,43 @@ constexpr int HISTORY_BONUS_MAX = 1600;
 bool stop_now(SearchThread& t);
 
 void start_line(SearchThread& t) {
-    StackEntry& root = t.stack[ply];
-    root.extras = castling_en_passant_key();
-    root.key = position_key();
+    StackEntry& root = t.stack[t.pos.ply];
+    root.extras = castling_en_passant_key(t.pos);
+    root.key = position_key(t.pos);
     root.move = NO_MOVE;
-    root.in_check = in_check();
-    t.repetition_keys[t.game_key_count + ply - 1] = root.key ^ root.extras;
+    root.in_check = in_check(t.pos);
+    t.repetition_keys[t.game_key_count + t.pos.ply - 1] = root.key ^ root.extras;
 }
 
 // Makes a generated move; false, with the move taken back, when it leaves the king attacked.
 bool make_line_move(SearchThread& t, Move& move, bool in_check) {
-    const int piece = board[move.from];
-    make_move(move);
-    ++ply;
-    if (!move_is_legal_known(move, in_check)) {
-        --ply;
-        unmake_move(move);
+    const int piece = t.pos.board[move.from];
+    make_move(t.pos, move);
+    ++t.pos.ply;
+    if (!move_is_legal_known(t.pos, move, in_check)) {
+        --t.pos.ply;
+        unmake_move(t.pos, move);
         return false;
     }
-    add_move_to_line_sums(move, piece);
-    StackEntry& parent = t.stack[ply - 1];
-    StackEntry& node = t.stack[ply];
+    add_move_to_line_sums(t.sums, move, piece);
+    StackEntry& parent = t.stack[t.pos.ply - 1];
+    StackEntry& node = t.stack[t.pos.ply];
     parent.move = move;
     parent.piece = piece;
-    node.extras = castling_en_passant_key();
+    node.extras = castling_en_passant_key(t.pos);
     node.key = key_after_move(parent.key, parent.extras, node.extras, move, piece);
     prefetch_table(*t.table, node.key);
-    node.in_check = move_gives_check(move);
-    t.repetition_keys[t.game_key_count + ply - 1] = node.key ^ node.extras;
+    node.in_check = move_gives_check(t.pos, move);
+    t.repetition_keys[t.game_key_count + t.pos.ply - 1] = node.key ^ node.extras;
     ++t.nodes;
-    t.seldepth = std::max(t.seldepth, ply);
+    t.seldepth = std::max(t.seldepth, t.pos.ply);
     return true;
 }
 
 void unmake_line_move(SearchThread& t, const Move& move) {
-    take_move_from_line_sums(move, t.stack[ply - 1].piece);
-    --ply;
-    unmake_move(move);
+    take_move_from_line_sums(t.sums, move, t.stack[t.pos.ply - 1].piece);
+    --t.pos.ply;
+    unmake_move(t.pos, move);
 }
 
 // The null move: the other side moves again; an en-passant ghost goes away for it.
@@ -132,39 +132,39 @@ struct NullSave {
 };
 
 NullSave make_null_move(SearchThread& t) {
-    const NullSave save{ghost_square, board[ghost_square]};
-    clear_ghost();
-    side_to_move ^= 1;
-    StackEntry& parent = t.stack[ply];
+    const NullSave save{t.pos.ghost_square, t.pos.board[t.pos.ghost_square]};
+    clear_ghost(t.pos);
+    t.pos.side_to_move ^= 1;
+    StackEntry& parent = t.stack[t.pos.ply];
     parent.move = NO_MOVE;
-    ++ply;
-    StackEntry& node = t.stack[ply];
-    node.extras = castling_en_passant_key();
+    ++t.pos.ply;
+    StackEntry& node = t.stack[t.pos.ply];
+    node.extras = castling_en_passant_key(t.pos);
     node.key = parent.key ^ parent.extras ^ node.extras ^ WHITE_TO_MOVE_KEY;
     // The side to move now moved last: in a legal position its king is not attacked.
     node.in_check = false;
-    t.repetition_keys[t.game_key_count + ply - 1] = node.key ^ node.extras;
+    t.repetition_keys[t.game_key_count + t.pos.ply - 1] = node.key ^ node.extras;
     ++t.nodes;
     return save;
 }
 
-void unmake_null_move(const NullSave& save) {
-    --ply;
-    side_to_move ^= 1;
-    ghost_square = save.ghost;
-    board[save.ghost] = save.cell;
+void unmake_null_move(SearchThread& t, const NullSave& save) {
+    --t.pos.ply;
+    t.pos.side_to_move ^= 1;
+    t.pos.ghost_square = save.ghost;
+    t.pos.board[save.ghost] = save.cell;
 }
 
 // The evaluation of the position at the end of the line, by its pieces and side to move.
 int static_evaluation(SearchThread& t) {
-    const StackEntry& node = t.stack[ply];
-    return evaluate_tapered_line(t.eval, node.key ^ node.extras);
+    const StackEntry& node = t.stack[t.pos.ply];
+    return evaluate_tapered_line(t.pos, t.sums, t.eval, node.key ^ node.extras);
 }
 
 // --- Draws and material ---
 
-bool insufficient_material() {
-    const SquareSet* k = line_sums.kinds;
+bool insufficient_material(const PieceSums& sums) {
+    const SquareSet* k = sums.kinds;
     if ((k[W_PAWN] | k[B_PAWN] | k[W_ROOK] | k[B_ROOK] | k[W_QUEEN] | k[B_QUEEN]) != 0)
         return false;
     return std::popcount(k[W_KNIGHT] | k[B_KNIGHT] | k[W_BISHOP] | k[B_BISHOP]) <= 1;
@@ -173,17 +173,17 @@ bool insufficient_material() {
 // The position at `ply` occurred before, in the game or on the line, since the last capture
 // or pawn move, with the same side to move.
 bool is_repetition(const SearchThread& t) {
-    const int index = t.game_key_count + ply - 1;
+    const int index = t.game_key_count + t.pos.ply - 1;
     const Key key = t.repetition_keys[index];
-    const int oldest = std::max(0, index - halfmove_clock);
+    const int oldest = std::max(0, index - t.pos.halfmove_clock);
     for (int i = index - 4; i >= oldest; i -= 2)
         if (t.repetition_keys[i] == key)
             return true;
     return false;
 }
 
-bool has_non_pawn_material(int side) {
-    const SquareSet* k = line_sums.kinds;
+bool has_non_pawn_material(const PieceSums& sums, int side) {
+    const SquareSet* k = sums.kinds;
     return side == WHITE ? (k[W_KNIGHT] | k[W_BISHOP] | k[W_ROOK] | k[W_QUEEN]) != 0
                          : (k[B_KNIGHT] | k[B_BISHOP] | k[B_ROOK] | k[B_QUEEN]) != 0;
 }
@@ -192,27 +192,28 @@ bool has_non_pawn_material(int side) {
 // castling, only the piece set down on its square and the lines through the move's two squares
 // can attack the king, which nothing attacked before; a ghost the move would clear or leave lets
 // rays through as an empty square does.
-bool gives_check(Move& move) {
+bool gives_check(Position& pos, Move& move) {
     if (move.castle != NO_CASTLE) {
-        make_move(move);
-        const bool check = in_check();
-        unmake_move(move);
+        make_move(pos, move);
+        const bool check = in_check(pos);
+        unmake_move(pos, move);
         return check;
     }
-    const Piece piece = board[move.from], target = board[move.to];
-    board[move.to] = piece;
-    board[move.from] = EMPTY;
-    const bool check = side_to_move == WHITE ? check_after_move<false>(move, black_king_square)
-                                             : check_after_move<true>(move, white_king_square);
-    board[move.from] = piece;
-    board[move.to] = target;
+    const Piece piece = pos.board[move.from], target = pos.board[move.to];
+    pos.board[move.to] = piece;
+    pos.board[move.from] = EMPTY;
+    const bool check = pos.side_to_move == WHITE
+                           ? check_after_move<false>(pos, move, pos.black_king_square)
+                           : check_after_move<true>(pos, move, pos.white_king_square);
+    pos.board[move.from] = piece;
+    pos.board[move.to] = target;
     return check;
 }
 
 // --- Tables of moves ---
 
 void update_pv(SearchThread& t, const Move& move) {
-    const int p = ply;
+    const int p = t.pos.ply;
     t.pv[p][p] = move;
     for (int j = p + 1; j < t.pv_length[p + 1]; ++j)
         t.pv[p][j] = t.pv[p + 1][j];
@@ -227,16 +228,16 @@ void add_history(int& entry, int bonus) {
 // the quiet moves tried before it lose as much.
 void reward_quiet(SearchThread& t, const Move& best, const Move* tried, int tried_count,
                   int depth) {
-    StackEntry& node = t.stack[ply];
+    StackEntry& node = t.stack[t.pos.ply];
     if (!same_move_text(node.killers[0], best)) {
         node.killers[1] = node.killers[0];
         node.killers[0] = best;
     }
-    const StackEntry& parent = t.stack[ply - 1];
-    if (ply > 1 && parent.move.from != 0)
+    const StackEntry& parent = t.stack[t.pos.ply - 1];
+    if (t.pos.ply > 1 && parent.move.from != 0)
         t.counter_moves[parent.piece][parent.move.to] = best;
     const int bonus = std::min(depth * depth, HISTORY_BONUS_MAX);
-    auto& history = t.history[side_to_move];
+    auto& history = t.history[t.pos.side_to_move];
     add_history(history[best.from][best.to], bonus);
     for (int i = 0; i < tried_count; ++i)
         add_history(history[tried[i].from][tried[i].to], -bonus);
@@ -249,10 +250,21 @@ double read_clock(const SearchThread& t) {
     return t.hooks.clock_seconds != nullptr ? t.hooks.clock_seconds() : 0;
 }
 
+// A helper hands its node count on and learns whether the main thread's search has ended.
+bool helper_stops(SearchThread& t) {
+    t.shared->helper_nodes.fetch_add(t.nodes - t.published_nodes, std::memory_order_relaxed);
+    t.published_nodes = t.nodes;
+    return t.shared->stop.load(std::memory_order_relaxed);
+}
+
 bool stop_now(SearchThread& t) {
     if (--t.poll_countdown > 0)
         return t.stopped;
     t.poll_countdown = POLL_NODES;
+    if (t.helper) {
+        t.stopped = t.stopped || helper_stops(t);
+        return t.stopped;
+    }
     if (t.hooks.poll_input != nullptr)
         t.hooks.poll_input();
     // In any iteration: search_position finds a move to play when the first one is cut short.
@@ -264,15 +276,15 @@ bool stop_now(SearchThread& t) {
 int quiescence(SearchThread& t, int alpha, int beta, int qply);
 
 int search(SearchThread& t, int alpha, int beta, int depth) {
-    const bool root = ply == 1;
+    const bool root = t.pos.ply == 1;
     const bool pv_node = beta - alpha > 1;
-    t.pv_length[ply] = ply;
+    t.pv_length[t.pos.ply] = t.pos.ply;
 
     // Step 1: the horizon hands over to quiescence.
     // Checks extend within twice the iteration's depth: on a crowded board nearly every move
     // checks, and unbounded extensions would never reach the horizon.
-    const bool in_check_now = t.stack[ply].in_check;
-    if (in_check_now && ply < CHECK_EXTENSION_DEPTH_FACTOR * t.root_depth)
+    const bool in_check_now = t.stack[t.pos.ply].in_check;
+    if (in_check_now && t.pos.ply < CHECK_EXTENSION_DEPTH_FACTOR * t.root_depth)
         ++depth;
     if (depth <= 0)
         return quiescence(t, alpha, beta, 0);
@@ -280,25 +292,26 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     // Step 2: a stopped search unwinds; the last ply ends the line.
     if (stop_now(t))
         return 0;
-    if (ply >= LAST_PLY)
+    if (t.pos.ply >= LAST_PLY)
         return static_evaluation(t);
 
     // Step 3: draws, and mate distance pruning.
     if (!root) {
-        if (insufficient_material() || is_repetition(t))
+        if (insufficient_material(t.sums) || is_repetition(t))
             return DRAW_SCORE;
         // The fifty-move rule draws unless the move that reached it mated.
-        if (halfmove_clock >= FIFTY_MOVE_PLIES)
-            return in_check_now && first_legal_move().from == 0 ? -MATE_SCORE + ply : DRAW_SCORE;
-        alpha = std::max(alpha, -MATE_SCORE + ply);
-        beta = std::min(beta, MATE_SCORE - ply - 1);
+        if (t.pos.halfmove_clock >= FIFTY_MOVE_PLIES)
+            return in_check_now && first_legal_move(t.pos).from == 0 ? -MATE_SCORE + t.pos.ply
+                                                                     : DRAW_SCORE;
+        alpha = std::max(alpha, -MATE_SCORE + t.pos.ply);
+        beta = std::min(beta, MATE_SCORE - t.pos.ply - 1);
         if (alpha >= beta)
             return alpha;
     }
 
     // Step 4: the transposition table.
-    StackEntry& node = t.stack[ply];
-    const TTProbe hit = probe_table(*t.table, node.key, ply);
+    StackEntry& node = t.stack[t.pos.ply];
+    const TTProbe hit = probe_table(*t.table, node.key, t.pos.ply);
     if (hit.found && !pv_node && hit.depth >= depth &&
         (hit.bound == BOUND_EXACT || (hit.bound == BOUND_LOWER && hit.score >= beta) ||
          (hit.bound == BOUND_UPPER && hit.score <= alpha)))
@@ -307,8 +320,9 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     // Step 5: the static evaluation, and whether it rose since the side's last move.
     const int eval = in_check_now ? -INFINITE : static_evaluation(t);
     node.static_eval = eval;
-    const bool improving = !in_check_now && ply > 2 && eval > t.stack[ply - 2].static_eval;
-    t.stack[ply + 1].killers[0] = t.stack[ply + 1].killers[1] = NO_MOVE;
+    const bool improving =
+        !in_check_now && t.pos.ply > 2 && eval > t.stack[t.pos.ply - 2].static_eval;
+    t.stack[t.pos.ply + 1].killers[0] = t.stack[t.pos.ply + 1].killers[1] = NO_MOVE;
 
     if (!pv_node && !in_check_now) {
         // Step 6: reverse futility pruning.
@@ -317,12 +331,13 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
             return eval;
         // Step 7: null move, not after another null move and not with only pawns.
         if (depth >= NULL_MIN_DEPTH && eval >= beta && std::abs(beta) < MATE_BOUND &&
-            t.stack[ply - 1].move.from != 0 && has_non_pawn_material(side_to_move)) {
+            t.stack[t.pos.ply - 1].move.from != 0 &&
+            has_non_pawn_material(t.sums, t.pos.side_to_move)) {
             const int reduction = NULL_BASE + depth / NULL_DEPTH_DIVISOR +
                                   std::min((eval - beta) / NULL_EVAL_DIVISOR, NULL_EVAL_MAX);
             const NullSave save = make_null_move(t);
             const int score = -search(t, -beta, -beta + 1, depth - 1 - reduction);
-            unmake_null_move(save);
+            unmake_null_move(t, save);
             if (t.stopped)
                 return 0;
             if (score >= beta)
@@ -337,10 +352,10 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     // Step 9: order: the hash move first, the other moves generated only when it gives no
     // cut-off.
     StagedPicker staged;
-    start_staged_moves(staged, hit.move);
+    start_staged_moves(staged, t, hit.move);
 
     // Step 10: search the moves.
-    const SquareSet answers = in_check_now ? check_answer_squares() : 0;
+    const SquareSet answers = in_check_now ? check_answer_squares(t.pos) : 0;
     const int original_alpha = alpha;
     int best_score = -INFINITE;
     Move best_move = NO_MOVE;
@@ -361,19 +376,21 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
             // Futility: a quiet move cannot lift a hopeless evaluation to alpha, unless it
             // checks.
             if (quiet && depth <= FUTILITY_DEPTH &&
-                eval + FUTILITY_BASE + FUTILITY_MARGIN * depth <= alpha && !gives_check(*move))
+                eval + FUTILITY_BASE + FUTILITY_MARGIN * depth <= alpha &&
+                !gives_check(t.pos, *move))
                 continue;
             // A move cannot lose more than its piece: only a piece worth more than the margin
             // needs the exchange worked out.
             if (depth <= SEE_PRUNE_DEPTH && (quiet || is_losing_capture_score(order_score))) {
                 const int margin =
                     quiet ? -SEE_QUIET_MARGIN * depth : -SEE_CAPTURE_MARGIN * depth * depth;
-                if (SEE_VALUE[board[move->from]] > -margin && see(*move, line_sums.kinds) < margin)
+                if (SEE_VALUE[t.pos.board[move->from]] > -margin &&
+                    see(t.pos, *move, t.sums.kinds) < margin)
                     continue;
             }
         }
         // In check, a move that cannot answer it is illegal: it is not made.
-        if (in_check_now && !may_answer_check(*move, answers))
+        if (in_check_now && !may_answer_check(t.pos, *move, answers))
             continue;
         if (!make_line_move(t, *move, in_check_now))
             continue;
@@ -392,11 +409,11 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
                 reduction = t.reductions[std::min(depth, LMR_TABLE_SIZE - 1)]
                                         [std::min(legal, LMR_TABLE_SIZE - 1)];
                 if (quiet)
-                    reduction -=
-                        t.history[side_to_move ^ 1][move->from][move->to] / LMR_HISTORY_DIVISOR;
+                    reduction -= t.history[t.pos.side_to_move ^ 1][move->from][move->to] /
+                                 LMR_HISTORY_DIVISOR;
                 reduction += pv_node ? -1 : 0;
                 reduction += improving ? 0 : 1;
-                reduction += t.stack[ply].in_check ? -1 : 0;
+                reduction += t.stack[t.pos.ply].in_check ? -1 : 0;
                 reduction = std::clamp(reduction, 0, new_depth - 1);
             }
             score = -search(t, -alpha - 1, -alpha, new_depth - reduction);
@@ -433,28 +450,28 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
 
     // Step 11: mate or stalemate.
     if (legal == 0)
-        return in_check_now ? -MATE_SCORE + ply : DRAW_SCORE;
+        return in_check_now ? -MATE_SCORE + t.pos.ply : DRAW_SCORE;
 
     // Step 12: the table learns the result.
     const Bound bound = best_score >= beta       ? BOUND_LOWER
                         : alpha > original_alpha ? BOUND_EXACT
                                                  : BOUND_UPPER;
-    store_table(*t.table, node.key, ply, best_score, depth, bound, best_move);
+    store_table(*t.table, node.key, t.pos.ply, best_score, depth, bound, best_move);
     return best_score;
 }
 
 int quiescence(SearchThread& t, int alpha, int beta, int qply) {
-    t.pv_length[ply] = ply;
+    t.pv_length[t.pos.ply] = t.pos.ply;
     // Step 1: a stopped search unwinds; the last ply ends the line.
     if (stop_now(t))
         return 0;
-    if (ply >= LAST_PLY)
+    if (t.pos.ply >= LAST_PLY)
         return static_evaluation(t);
 
     // Step 2: the transposition table.
     const bool pv_node = beta - alpha > 1;
-    StackEntry& node = t.stack[ply];
-    const TTProbe hit = probe_table(*t.table, node.key, ply);
+    StackEntry& node = t.stack[t.pos.ply];
+    const TTProbe hit = probe_table(*t.table, node.key, t.pos.ply);
     if (hit.found && !pv_node &&
         (hit.bound == BOUND_EXACT || (hit.bound == BOUND_LOWER && hit.score >= beta) ||
          (hit.bound == BOUND_UPPER && hit.score <= alpha)))
@@ -479,25 +496,26 @@ int quiescence(SearchThread& t, int alpha, int beta, int qply) {
     MovePicker picker;
     picker.list.count = 0;
     if (in_check_now) {
-        generate_moves(picker.list);
+        generate_moves(t.pos, picker.list);
         score_moves(picker, t, hit.move);
     } else {
-        const SquareSet enemies = squares_of_side(line_sums, side_to_move ^ 1);
-        captures_only = 1;
-        generate_captures(picker.list, squares_of_side(line_sums, side_to_move) | enemies, enemies);
-        captures_only = 0;
-        score_captures(picker, hit.move);
+        const SquareSet enemies = squares_of_side(t.sums, t.pos.side_to_move ^ 1);
+        t.pos.captures_only = 1;
+        generate_captures(t.pos, picker.list, squares_of_side(t.sums, t.pos.side_to_move) | enemies,
+                          enemies);
+        t.pos.captures_only = 0;
+        score_captures(picker, t.pos, hit.move);
     }
 
     // Step 5: search them; losing captures and hopeless ones are skipped, and in check the
     // moves that cannot answer it.
-    const SquareSet answers = in_check_now ? check_answer_squares() : 0;
+    const SquareSet answers = in_check_now ? check_answer_squares(t.pos) : 0;
     const int original_alpha = alpha;
     Move best_move = NO_MOVE;
     int legal = 0;
     Move* move = nullptr;
     int order_score = 0;
-    while (pick_move(picker, move, order_score)) {
+    while (pick_move(picker, t, move, order_score)) {
         if (!in_check_now) {
             if (is_losing_capture_score(order_score))
                 break; // the rest lose material too
@@ -508,9 +526,9 @@ int quiescence(SearchThread& t, int alpha, int beta, int qply) {
             // A losing capture is skipped (the table's move comes first, with no exchange
             // test); past the first plies so is an even one.
             const int least_gain = qply < QUIESCENCE_EVEN_TRADE_PLIES ? 0 : 1;
-            if (move->promotion == 0 && see(*move, line_sums.kinds) < least_gain)
+            if (move->promotion == 0 && see(t.pos, *move, t.sums.kinds) < least_gain)
                 continue;
-        } else if (!may_answer_check(*move, answers)) {
+        } else if (!may_answer_check(t.pos, *move, answers)) {
             continue;
         }
         if (!make_line_move(t, *move, in_check_now))
@@ -534,13 +552,13 @@ int quiescence(SearchThread& t, int alpha, int beta, int qply) {
 
     // Step 6: mated.
     if (in_check_now && legal == 0)
-        return -MATE_SCORE + ply;
+        return -MATE_SCORE + t.pos.ply;
 
     // Step 7.
     const Bound bound = best_score >= beta       ? BOUND_LOWER
                         : alpha > original_alpha ? BOUND_EXACT
                                                  : BOUND_UPPER;
-    store_table(*t.table, node.key, ply, best_score, 0, bound, best_move);
+    store_table(*t.table, node.key, t.pos.ply, best_score, 0, bound, best_move);
     return best_score;
 }
 
@@ -562,9 +580,9 @@ void collect_game_keys(SearchThread& t) {
     if (position_count == 0 || position_count >= MAX_GAME_POSITIONS)
         return;
     const int newest = position_count - 1;
-    const int oldest = std::max(0, newest - std::min(halfmove_clock, MAX_GAME_POSITIONS - 1));
+    const int oldest = std::max(0, newest - std::min(t.pos.halfmove_clock, MAX_GAME_POSITIONS - 1));
     for (int k = oldest; k < newest; ++k) {
-        const int side = (newest - k) % 2 == 0 ? side_to_move : side_to_move ^ 1;
+        const int side = (newest - k) % 2 == 0 ? t.pos.side_to_move : t.pos.side_to_move ^ 1;
         t.repetition_keys[t.game_key_count++] = placement_key(position_history[k], side);
     }
 }
@@ -592,13 +610,19 @@ int aspiration_search(SearchThread& t, int depth, int previous) {
     }
 }
 
+// The nodes of the thread and of its helpers so far.
+long long total_nodes(const SearchThread& t) {
+    return t.nodes +
+           (t.shared != nullptr ? t.shared->helper_nodes.load(std::memory_order_relaxed) : 0);
+}
+
 SearchReport make_report(const SearchThread& t, int depth, int score) {
     SearchReport report{};
     report.depth = depth;
     report.seldepth = t.seldepth;
     report.score = score;
     report.mate_moves = mate_moves(score);
-    report.nodes = static_cast<long>(t.nodes);
+    report.nodes = static_cast<long>(total_nodes(t));
     report.seconds = read_clock(t) - t.time.start;
     report.pv = &t.pv[1][1];
     report.pv_length = t.pv_length[1] - 1;
@@ -612,14 +636,15 @@ void start_search(SearchThread& t, TranspositionTable& table, const SearchLimits
     t.limits = limits;
     t.hooks = hooks;
     t.nodes = 0;
+    t.published_nodes = 0;
     t.stopped = false;
     t.poll_countdown = POLL_NODES;
-    clear_search_requests();
+    if (!t.helper)
+        clear_search_requests();
     start_time(t.time, limits, read_clock(t));
     init_reductions(t);
-    age_table(table);
-    init_piece_square_tables();
-    captures_only = 0;
+    sum_pieces(t.pos, t.sums);
+    t.pos.captures_only = 0;
     collect_game_keys(t);
     start_line(t);
     for (StackEntry& entry : t.stack)
@@ -648,12 +673,12 @@ void clear_search_thread(SearchThread& t) {
 
 SearchResult search_position(SearchThread& t, TranspositionTable& table, const SearchLimits& limits,
                              const SearchHooks& hooks) {
-    const int saved_ply = ply;
-    ply = 1;
+    const int saved_ply = t.pos.ply;
+    t.pos.ply = 1;
     start_search(t, table, limits, hooks);
     const int max_depth =
         limits.max_depth > 0 ? std::min(limits.max_depth, MODERN_MAX_DEPTH) : MODERN_MAX_DEPTH;
-    const bool drawn = insufficient_material();
+    const bool drawn = insufficient_material(t.sums);
     SearchResult result;
     int score = 0;
     for (int depth = 1; depth <= max_depth; ++depth) {
@@ -662,7 +687,7 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
         t.root_best = NO_MOVE;
         t.root_best_score = 0;
         score = aspiration_search(t, depth, score);
-        if (abandon_requested()) {
+        if (!t.helper && abandon_requested()) {
             result.abandoned = true;
             result.move = NO_MOVE;
             break;
@@ -673,7 +698,7 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
             // iteration stopped before any gives the first legal move.
             result.unfinished = true;
             if (t.root_best.from == 0 && result.move.from == 0)
-                t.root_best = first_legal_move();
+                t.root_best = first_legal_move(t.pos);
             if (t.root_best.from != 0 && !same_move_text(t.root_best, result.move)) {
                 result.move = t.root_best;
                 result.score = t.root_best_score;
@@ -701,9 +726,11 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
         if (drawn || soft_limit_passed(t.time, read_clock(t)))
             break;
     }
+    if (t.helper)
+        helper_stops(t);
     result.nodes = static_cast<long>(t.nodes);
     result.seconds = read_clock(t) - t.time.start;
-    ply = saved_ply;
+    t.pos.ply = saved_ply;
     return result;
 }
 

@@ -1,7 +1,10 @@
 // The modern search: iterative deepening with aspiration windows over a principal variation
 // search with a transposition table, pruning and reductions, and quiescence with SEE. All of
-// its state lives in a SearchThread, so that several can run one day.
+// its state lives in a SearchThread; threads that search together share only the table and a
+// SearchShared.
 #pragma once
+
+#include <atomic>
 
 #include "board/position.h"
 #include "board/zobrist.h"
@@ -27,13 +30,25 @@ struct StackEntry {
     Move killers[2]; // quiet moves that caused cut-offs at this ply
 };
 
+// What the threads of one search share besides the table. The main thread reads the input and
+// the clock and reports; the helpers only search, until the main thread's search ends.
+struct SearchShared {
+    std::atomic<bool> stop{false};          // set when the main thread's search has ended
+    std::atomic<long long> helper_nodes{0}; // nodes the helpers searched, added at their polls
+};
+
 struct SearchThread {
+    Position pos;                        // the position searched: the root, then the line
+    PieceSums sums;                      // the pieces of `pos`, kept along the line
     EvalState eval;                      // the evaluation's tables and cache
     TranspositionTable* table = nullptr; // set for the duration of a search
     SearchLimits limits{};
     SearchHooks hooks{};
     TimeManager time{};
+    SearchShared* shared = nullptr; // set for a search with helpers, else null
+    bool helper = false;            // a helper: no hooks, no clock; it stops when told to
     long long nodes = 0;
+    long long published_nodes = 0; // of a helper's nodes, those added to shared->helper_nodes
     int seldepth = 0;
     int root_depth = 0;
     int poll_countdown = 0;
@@ -58,8 +73,9 @@ struct SearchThread {
 int mate_moves(int score);
 // Empties the thread's tables of moves (history, counter-moves, killers): a new game.
 void clear_search_thread(SearchThread& t);
-// Searches the current position within `limits`, reporting through `hooks`, with `table`. The
-// position is the same afterwards. Reads the game record for repetitions.
+// Searches t.pos within `limits`, reporting through `hooks`, with `table`; t.pos is the same
+// afterwards. Reads the game record for repetitions. A helper thread uses neither hooks nor
+// clock and stops when t.shared says so.
 SearchResult search_position(SearchThread& t, TranspositionTable& table, const SearchLimits& limits,
                              const SearchHooks& hooks);
 

@@ -67,15 +67,15 @@ inline std::uint64_t match_key(const Move& move) {
 // and killer bonus. Returns whether the principal-variation move was met.
 template <bool CAPTURES>
 bool score_moves(const Move* moves, int count, int* scores, bool walking_pv) {
-    const std::uint64_t pv = match_key(pv_table[1][ply]);
-    const std::uint64_t killer1 = match_key(killer_move1[ply]);
-    const std::uint64_t killer2 = match_key(killer_move2[ply]);
+    const std::uint64_t pv = match_key(pv_table[1][position.ply]);
+    const std::uint64_t killer1 = match_key(killer_move1[position.ply]);
+    const std::uint64_t killer2 = match_key(killer_move2[position.ply]);
     bool pv_move_seen = false;
     for (int i = 0; i < count; ++i) {
         const Move& m = moves[i];
         int score = !CAPTURES && m.captured == EMPTY
                         ? QUIET_MOVE_SCORE
-                        : CAPTURE_VALUE[m.captured] - CAPTURE_VALUE[board[m.from]];
+                        : CAPTURE_VALUE[m.captured] - CAPTURE_VALUE[position.board[m.from]];
         const std::uint64_t key = match_key(m);
         if (walking_pv && key == pv) {
             pv_move_seen = true;
@@ -113,8 +113,9 @@ void start_sort(SortState& state, int lo, int hi) {
 void order_moves(MoveList& list, MoveOrder& order) {
     const bool walking_pv = follow_pv;
     const bool pv_move_seen =
-        captures_only ? score_moves<true>(list.moves, list.count, order.scores, walking_pv)
-                      : score_moves<false>(list.moves, list.count, order.scores, walking_pv);
+        position.captures_only
+            ? score_moves<true>(list.moves, list.count, order.scores, walking_pv)
+            : score_moves<false>(list.moves, list.count, order.scores, walking_pv);
     if (walking_pv)
         follow_pv = pv_move_seen;
     start_sort(order.sort, 0, list.count - 1);

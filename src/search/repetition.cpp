@@ -38,7 +38,7 @@ bool occurred_twice(const Snapshot& cells) {
 } // namespace
 
 void take_candidate_snapshot() {
-    std::memcpy(candidate_snapshot, board, sizeof board);
+    std::memcpy(candidate_snapshot, position.board, sizeof position.board);
 }
 
 bool is_repetition() {
@@ -48,16 +48,16 @@ bool is_repetition() {
     if (occurred_twice(cells))
         return true;
     MoveList list;
-    generate_moves(list);
+    generate_moves(position, list);
     bool result = false;
     for (int i = 0; i < list.count && !result; ++i) {
-        make_move(list.moves[i]);
-        if (move_is_legal(list.moves[i])) {
-            std::memcpy(cells, board, sizeof cells);
+        make_move(position, list.moves[i]);
+        if (move_is_legal(position, list.moves[i])) {
+            std::memcpy(cells, position.board, sizeof cells);
             remove_ghosts(cells);
             result = occurred_twice(cells);
         }
-        unmake_move(list.moves[i]);
+        unmake_move(position, list.moves[i]);
     }
     return result;
 }
@@ -73,14 +73,14 @@ int line_up_to(const Move* line, int length, const Snapshot& game_start, bool fi
     Snapshot start;
     std::memcpy(start, game_start, sizeof start);
     remove_ghosts(start);
-    const int first_ply = ply;
+    const int first_ply = position.ply;
     const int playable = std::min(length, MAX_PLY - 1 - first_ply);
     int kept = length, made = 0;
     while (made < playable && kept == length) {
         played[made] = line[made];
-        make_move(played[made]);
-        ++ply;
-        std::memcpy(reached[made], board, sizeof(Snapshot));
+        make_move(position, played[made]);
+        ++position.ply;
+        std::memcpy(reached[made], position.board, sizeof(Snapshot));
         remove_ghosts(reached[made]);
         int seen = earlier_occurrences(reached[made]);
         if (std::memcmp(start, reached[made], sizeof(Snapshot)) == 0)
@@ -89,12 +89,12 @@ int line_up_to(const Move* line, int length, const Snapshot& game_start, bool fi
             if (std::memcmp(reached[k], reached[made], sizeof(Snapshot)) == 0)
                 ++seen;
         ++made;
-        if (seen >= REPETITIONS || (fifty_moves && halfmove_clock >= FIFTY_MOVE_PLIES))
+        if (seen >= REPETITIONS || (fifty_moves && position.halfmove_clock >= FIFTY_MOVE_PLIES))
             kept = made;
     }
     while (made > 0) {
-        --ply;
-        unmake_move(played[--made]);
+        --position.ply;
+        unmake_move(position, played[--made]);
     }
     return kept;
 }

@@ -9,6 +9,7 @@
 #include "search/alpha_beta.h"
 #include "search/ordering.h"
 #include "search/repetition.h"
+#include "search/think.h"
 
 namespace tarvik {
 
@@ -32,38 +33,38 @@ void report_new_best(int score) {
 Move search_root(int alpha, int beta, int depth) {
     Move best = NO_MOVE;
     iteration_start = search_clock();
-    captures_only = 0;
+    position.captures_only = 0;
     search_stop = false;
-    ply = 1;
+    position.ply = 1;
     iteration_incomplete = true;
     root_moves_searched = 0;
     pv_length[1] = 1;
     bool first = true;
     int score = 0;
 
-    if (in_check())
+    if (in_check(position))
         ++depth;
     MoveList list;
-    generate_moves(list);
+    generate_moves(position, list);
     order_moves(list);
 
     for (int i = 0; i < list.count; ++i) {
         Move& move = list.moves[i];
-        const int piece = board[move.from];
-        make_move(move);
-        ply = 2;
+        const int piece = position.board[move.from];
+        make_move(position, move);
+        position.ply = 2;
         bool legal = false, counts = false;
-        if (move_is_legal(move)) {
+        if (move_is_legal(position, move)) {
             take_candidate_snapshot();
             ++nodes;
             legal = true;
-            add_move_to_line_sums(move, piece);
+            add_move_to_line_sums(line_sums, move, piece);
             score = -alpha_beta(-beta, -alpha, depth - 1);
-            take_move_from_line_sums(move, piece);
+            take_move_from_line_sums(line_sums, move, piece);
             if (abandon_requested()) {
                 // The root move is taken back so that the caller finds the root position.
-                ply = 1;
-                unmake_move(move);
+                position.ply = 1;
+                unmake_move(position, move);
                 return NO_MOVE;
             }
             if (!stop_requested()) {
@@ -77,8 +78,8 @@ Move search_root(int alpha, int beta, int depth) {
             if (score != 0 && is_repetition())
                 score = 0;
         }
-        ply = 1;
-        unmake_move(move);
+        position.ply = 1;
+        unmake_move(position, move);
         if (legal && counts && score > alpha) {
             history_table[move.from][move.to] += depth;
             if (!stop_requested())
@@ -94,7 +95,7 @@ Move search_root(int alpha, int beta, int depth) {
             return best;
     }
     if (first)
-        root_ending = in_check() ? RootEnding::MATED : RootEnding::STALEMATE;
+        root_ending = in_check(position) ? RootEnding::MATED : RootEnding::STALEMATE;
     if (score >= MATE_IN_ONE_SCORE)
         root_ending = RootEnding::MATES_NEXT;
     return best;

@@ -12,6 +12,9 @@
 
 namespace tarvik {
 
+long nodes;
+int iteration_depth;
+
 bool search_stop;
 bool search_abandon;
 SearchHooks search_hooks;
@@ -47,7 +50,7 @@ double search_clock() {
 
 void reset_search_counters() {
     nodes = 0;
-    ply = 0;
+    position.ply = 0;
     iteration_depth = 0;
     root_moves_searched = 0;
 }
@@ -66,9 +69,9 @@ SearchResult think(const SearchLimits& limits, const SearchHooks& hooks) {
     const double two_thirds = allotment * DEEPENING_FRACTION;
 
     Snapshot board_copy;
-    std::memcpy(board_copy, board, sizeof board);
+    std::memcpy(board_copy, position.board, sizeof position.board);
     reset_search_tables();
-    init_piece_square_tables();
+    init_piece_square_tables(position);
     poll_countdown = POLL_INTERVAL;
     quiesce_calls_unpolled = 0;
     iteration_depth = 1;
@@ -97,7 +100,7 @@ SearchResult think(const SearchLimits& limits, const SearchHooks& hooks) {
         } else if (stop_requested()) {
             result.unfinished = true;
         }
-        std::memcpy(board, board_copy, sizeof board);
+        std::memcpy(position.board, board_copy, sizeof position.board);
         for (int& score : killer_score)
             score = -INFINITE_SCORE;
         if (stop_requested())

@@ -7,6 +7,9 @@ namespace tarvik {
 
 constexpr int MAX_SEARCH_DEPTH = 30;
 
+extern long nodes;          // positions searched in the current search
+extern int iteration_depth; // depth of the current iteration
+
 // Resets the per-search counters: nodes, ply, iteration_depth and root_moves_searched. think()
 // starts with it; a caller that reports on a search it does not run calls it too.
 void reset_search_counters();

@@ -28,6 +28,41 @@ std::uint32_t check_of(Key key) {
     return static_cast<std::uint32_t>(key);
 }
 
+// An entry's fields, as one thread read them.
+struct EntryFields {
+    std::uint32_t check; // 0 with BOUND_NONE for an empty entry
+    int score, depth;
+    std::uint8_t from, to, promotion, age, bound;
+};
+
+EntryFields read_entry(const TTEntry& e) {
+    const std::uint32_t lock = e.lock.load(std::memory_order_relaxed);
+    const std::uint32_t data = e.data.load(std::memory_order_relaxed);
+    const std::uint32_t extra = e.extra.load(std::memory_order_relaxed);
+    EntryFields f;
+    f.check = lock ^ data ^ extra;
+    f.score = static_cast<std::int16_t>(data & 0xFFFF);
+    f.from = static_cast<std::uint8_t>(data >> 16);
+    f.to = static_cast<std::uint8_t>(data >> 24);
+    f.promotion = static_cast<std::uint8_t>(extra);
+    f.depth = static_cast<std::int8_t>(extra >> 8);
+    f.age = static_cast<std::uint8_t>(extra >> 16);
+    f.bound = static_cast<std::uint8_t>(extra >> 24);
+    return f;
+}
+
+void write_entry(TTEntry& e, const EntryFields& f) {
+    const std::uint32_t data = static_cast<std::uint16_t>(f.score) |
+                               static_cast<std::uint32_t>(f.from) << 16 |
+                               static_cast<std::uint32_t>(f.to) << 24;
+    const std::uint32_t extra =
+        f.promotion | static_cast<std::uint32_t>(static_cast<std::uint8_t>(f.depth)) << 8 |
+        static_cast<std::uint32_t>(f.age) << 16 | static_cast<std::uint32_t>(f.bound) << 24;
+    e.lock.store(f.check ^ data ^ extra, std::memory_order_relaxed);
+    e.data.store(data, std::memory_order_relaxed);
+    e.extra.store(extra, std::memory_order_relaxed);
+}
+
 // Memory for the buckets, aligned to their cache lines. A table of whole 2 MB pages is aligned
 // to them and asks for huge pages: a probe then seldom misses the processor's cache of address
 // translations.
@@ -96,15 +131,16 @@ TTProbe probe_table(const TranspositionTable& table, Key key, int height) {
         return probe;
     const std::uint32_t check = check_of(key);
     for (const TTEntry& e : bucket_of(table, key).entries) {
-        if (e.check != check || e.bound == BOUND_NONE)
+        const EntryFields f = read_entry(e);
+        if (f.check != check || f.bound == BOUND_NONE)
             continue;
         probe.found = true;
-        probe.score = score_from_table(e.score, height);
-        probe.depth = e.depth;
-        probe.bound = static_cast<Bound>(e.bound);
-        probe.move.from = e.from;
-        probe.move.to = e.to;
-        probe.move.promotion = e.promotion;
+        probe.score = score_from_table(f.score, height);
+        probe.depth = f.depth;
+        probe.bound = static_cast<Bound>(f.bound);
+        probe.move.from = f.from;
+        probe.move.to = f.to;
+        probe.move.promotion = f.promotion;
         return probe;
     }
     return probe;
@@ -118,33 +154,39 @@ void store_table(TranspositionTable& table, Key key, int height, int score, int 
     TTBucket& bucket = bucket_of(table, key);
     // The entry of the same position, else the one whose depth, less its age, is the least.
     TTEntry* target = &bucket.entries[0];
+    EntryFields old = read_entry(*target);
     int worst = 1 << 30;
     for (TTEntry& e : bucket.entries) {
-        if (e.check == check || e.bound == BOUND_NONE) {
+        const EntryFields f = read_entry(e);
+        if (f.check == check || f.bound == BOUND_NONE) {
             target = &e;
+            old = f;
             break;
         }
-        const int age = static_cast<std::uint8_t>(table.age - e.age);
-        const int worth = e.depth - AGE_WEIGHT * age;
+        const int age = static_cast<std::uint8_t>(table.age - f.age);
+        const int worth = f.depth - AGE_WEIGHT * age;
         if (worth < worst) {
             worst = worth;
             target = &e;
+            old = f;
         }
     }
     // A much shallower bound does not push out what this search found deeper for the position.
-    if (target->check == check && target->age == table.age && bound != BOUND_EXACT &&
-        depth + KEEP_DEEPER_PLIES < target->depth)
+    if (old.check == check && old.age == table.age && bound != BOUND_EXACT &&
+        depth + KEEP_DEEPER_PLIES < old.depth)
         return;
-    if (move.from != 0 || target->check != check) {
-        target->from = move.from;
-        target->to = move.to;
-        target->promotion = move.promotion;
+    EntryFields f = old;
+    if (move.from != 0 || old.check != check) {
+        f.from = move.from;
+        f.to = move.to;
+        f.promotion = move.promotion;
     }
-    target->check = check;
-    target->score = static_cast<std::int16_t>(score_to_table(score, height));
-    target->depth = static_cast<std::int8_t>(depth);
-    target->age = table.age;
-    target->bound = bound;
+    f.check = check;
+    f.score = score_to_table(score, height);
+    f.depth = depth;
+    f.age = table.age;
+    f.bound = bound;
+    write_entry(*target, f);
 }
 
 int table_fill_permille(const TranspositionTable& table) {
@@ -152,8 +194,10 @@ int table_fill_permille(const TranspositionTable& table) {
         return 0;
     int used = 0;
     for (int i = 0; i < FILL_SAMPLE_BUCKETS; ++i)
-        for (const TTEntry& e : table.buckets[i].entries)
-            used += e.bound != BOUND_NONE && e.age == table.age ? 1 : 0;
+        for (const TTEntry& e : table.buckets[i].entries) {
+            const EntryFields f = read_entry(e);
+            used += f.bound != BOUND_NONE && f.age == table.age ? 1 : 0;
+        }
     return used;
 }
 

@@ -1,8 +1,10 @@
-// The transposition table: what earlier searches found about a position, by key. Buckets of
-// five entries share a cache line; a new result replaces the entry that is shallowest and
-// oldest. Mate scores are stored as distances from the position, not from the root.
+// The transposition table: what earlier searches found about a position, by key, shared by the
+// search threads. Buckets of five entries share a cache line; a new result replaces the entry
+// that is shallowest and oldest. Mate scores are stored as distances from the position, not
+// from the root.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -19,13 +21,13 @@ constexpr int BUCKET_ENTRIES = 5;             // 12-byte entries: five fill a 64
 
 enum Bound : std::uint8_t { BOUND_NONE = 0, BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3 };
 
+// One entry in three words that threads read and write without a lock. The first word is the
+// key's low half XORed with the other two, so that an entry torn by two threads writing it at
+// once reads as another position's and is ignored.
 struct TTEntry {
-    std::uint32_t check;              // the key's low half: tells positions of one bucket apart
-    std::int16_t score;               // mates counted from this position
-    std::uint8_t from, to, promotion; // best move, from 0 when none
-    std::int8_t depth;                // plies searched below the position
-    std::uint8_t age;                 // search generation that wrote it
-    std::uint8_t bound;               // a Bound
+    std::atomic<std::uint32_t> lock;  // the key's low half ^ data ^ extra
+    std::atomic<std::uint32_t> data;  // score (16 bits, mates counted from here), from, to
+    std::atomic<std::uint32_t> extra; // promotion, depth, search generation, bound
 };
 
 struct alignas(64) TTBucket {

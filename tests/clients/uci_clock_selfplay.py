@@ -4,7 +4,8 @@ script keeps both clocks as a GUI would (wall time from "go" to "bestmove", incr
 after each move). Prints the lowest clock each side reached; fails if one runs out or if an
 engine reports an error (a move it played that the other does not accept as legal).
 
-Usage: uci_clock_selfplay.py [--search classic|modern] ENGINE [PLIES] [BASE_MS] [INC_MS]
+Usage: uci_clock_selfplay.py [--search classic|modern] [--threads N] ENGINE [PLIES] [BASE_MS]
+       [INC_MS]
        (default 200 plies, 10 s + 0.1 s)
 """
 import os
@@ -26,8 +27,8 @@ def start(engine, directory):
 def main():
     args = sys.argv[1:]
     search = []
-    if len(args) >= 2 and args[0] == "--search":
-        search, args = args[:2], args[2:]
+    while len(args) >= 2 and args[0] in ("--search", "--threads"):
+        search, args = search + args[:2], args[2:]
     if not args:
         sys.exit(__doc__)
     engine = [os.path.abspath(args[0])] + search
@@ -67,7 +68,9 @@ def main():
         for process in engines:
             process.stdin.write("quit\n")
             process.stdin.flush()
-            process.wait()
+            if process.wait() != 0:
+                print("an engine ended with status %d" % process.returncode)
+                return 1
     print("%d plies; lowest clocks %.3f s and %.3f s" % (len(moves), lowest[0], lowest[1]))
     return 0
 

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,7 +20,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "book/book.h"
-#include "search/modern_search.h"
+#include "search/search_pool.h"
 #include "search/think.h"
 #include "search/transposition.h"
 
@@ -44,22 +43,22 @@ constexpr double NO_TIME_LIMIT = 1e9;  // the search is bounded by depth alone
 
 std::vector<Move> legal_moves() {
     MoveList list;
-    generate_moves(list);
+    generate_moves(position, list);
     std::vector<Move> legal;
     for (int i = 0; i < list.count; ++i) {
-        ++ply;
-        make_move(list.moves[i]);
-        if (move_is_legal(list.moves[i]))
+        ++position.ply;
+        make_move(position, list.moves[i]);
+        if (move_is_legal(position, list.moves[i]))
             legal.push_back(list.moves[i]);
-        unmake_move(list.moves[i]);
-        --ply;
+        unmake_move(position, list.moves[i]);
+        --position.ply;
     }
     return legal;
 }
 
 void play(const Move& move) {
     play_game_move(move);
-    side_to_move ^= 1;
+    position.side_to_move ^= 1;
 }
 
 // The first four FEN fields of the current position.
@@ -69,7 +68,7 @@ std::string fen_fields() {
     for (int rank = 7; rank >= 0; --rank) {
         int empty = 0;
         for (int file = 0; file < 8; ++file) {
-            const int code = board[make_square(file, rank)];
+            const int code = position.board[make_square(file, rank)];
             if (!is_piece(code)) {
                 ++empty;
                 continue;
@@ -84,19 +83,19 @@ std::string fen_fields() {
         if (rank > 0)
             fen += '/';
     }
-    fen += side_to_move == WHITE ? " w " : " b ";
+    fen += position.side_to_move == WHITE ? " w " : " b ";
     const std::size_t before = fen.size();
     for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind) {
         const Castling& c = CASTLINGS[kind];
-        if (touch_count[c.king_from] == 0 && touch_count[c.rook_from] == 0)
+        if (position.touch_count[c.king_from] == 0 && position.touch_count[c.rook_from] == 0)
             fen += c.right;
     }
     if (fen.size() == before)
         fen += '-';
     fen += ' ';
-    if (ghost_square != 0 && is_ghost(board[ghost_square])) {
-        fen += static_cast<char>('a' + file_of(ghost_square));
-        fen += static_cast<char>('1' + rank_of(ghost_square));
+    if (position.ghost_square != 0 && is_ghost(position.board[position.ghost_square])) {
+        fen += static_cast<char>('a' + file_of(position.ghost_square));
+        fen += static_cast<char>('1' + rank_of(position.ghost_square));
     } else {
         fen += '-';
     }
@@ -106,7 +105,7 @@ std::string fen_fields() {
 bool insufficient_material() {
     int minors = 0;
     for (Square sq = A1; sq <= H8; ++sq) {
-        const int code = board[sq];
+        const int code = position.board[sq];
         if (code == W_PAWN || code == B_PAWN || code == W_ROOK || code == B_ROOK ||
             code == W_QUEEN || code == B_QUEEN)
             return false;
@@ -125,19 +124,19 @@ Move classic_search(int depth, int& score) {
 
 // The modern search's state, kept from move to move and emptied for each game.
 struct ModernState {
-    std::unique_ptr<SearchThread> thread;
     TranspositionTable table;
+    SearchPool pool; // one thread
 };
 ModernState modern;
 
 void new_modern_game() {
-    clear_search_thread(*modern.thread);
+    clear_search_pool(modern.pool);
     clear_table(modern.table);
 }
 
 Move modern_search(int depth, int& score) {
-    const SearchResult result = search_position(
-        *modern.thread, modern.table, {NO_TIME_LIMIT, NO_TIME_LIMIT, depth}, SearchHooks{});
+    const SearchResult result = search_with_pool(
+        modern.pool, position, modern.table, {NO_TIME_LIMIT, NO_TIME_LIMIT, depth}, SearchHooks{});
     score = result.score;
     return result.move;
 }
@@ -160,7 +159,7 @@ bool play_game(std::mt19937& random, const GameSearch& engine, int depth, std::F
     for (std::size_t at = 0; at + 4 <= std::strlen(line); at += 4) {
         const char text[5] = {line[at], line[at + 1], line[at + 2], line[at + 3], '\0'};
         Move move;
-        if (!find_legal_move(text, move))
+        if (!find_legal_move(position, text, move))
             break;
         play(move);
     }
@@ -179,20 +178,21 @@ bool play_game(std::mt19937& random, const GameSearch& engine, int depth, std::F
     for (int played = 0; played < MAX_GAME_PLIES; ++played) {
         const std::vector<Move> legal = legal_moves();
         if (legal.empty()) {
-            result = !in_check() ? 0.5 : side_to_move == WHITE ? 0.0 : 1.0;
+            result = !in_check(position) ? 0.5 : position.side_to_move == WHITE ? 0.0 : 1.0;
             break;
         }
         const std::string fen = fen_fields();
-        if (halfmove_clock >= FIFTY_MOVE_PLIES || insufficient_material() ||
+        if (position.halfmove_clock >= FIFTY_MOVE_PLIES || insufficient_material() ||
             ++seen[fen] >= REPETITIONS_FOR_DRAW)
             break;
         int score = 0;
         const Move move = engine.search(depth, score);
         if (move.from == 0)
             break;
-        const int white_score = side_to_move == WHITE ? score : -score;
+        const int white_score = position.side_to_move == WHITE ? score : -score;
         const bool quiet = !is_piece(move.captured) && move.en_passant == 0 && move.promotion == 0;
-        if (played >= SKIPPED_PLIES && quiet && !in_check() && std::abs(score) < MATE_SCORE_BOUND)
+        if (played >= SKIPPED_PLIES && quiet && !in_check(position) &&
+            std::abs(score) < MATE_SCORE_BOUND)
             kept.push_back(fen);
         if (std::abs(white_score) >= WIN_SCORE && (white_score > 0) == (winning_side == WHITE)) {
             if (++winning_plies >= WIN_PLIES) {
@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (engine == &MODERN_SEARCH) {
-        modern.thread = std::make_unique<SearchThread>();
+        set_search_threads(modern.pool, 1);
         if (!resize_table(modern.table, MODERN_TABLE_MB)) {
             std::fprintf(stderr, "tarvik_datagen: no memory for the table\n");
             return 1;

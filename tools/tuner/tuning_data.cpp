@@ -80,7 +80,7 @@ bool read_tuning_file(std::FILE* file, TuningSet& set, std::string& error) {
         set_initial_position(false);
         if (!set_position_from_fen(fen.c_str()))
             return fail("not a legal position");
-        trace_tapered(trace);
+        trace_tapered(position, trace);
         TuningPosition p;
         p.result = result;
         p.mg_share = static_cast<float>(trace.phase) / PHASE_MAX;

@@ -1,0 +1,101 @@
+// The helper threads: started when the thread count is set, asleep between searches, joined when
+// the count changes and at the end of the program.
+#include "search/search_pool.h"
+
+#include "search/time_manager.h"
+
+namespace tarvik {
+
+namespace {
+
+// A helper sleeps until a search starts or the pool ends; it searches each search's root with no
+// clock and no depth beyond the main thread's, until the main thread tells it to stop.
+void run_helper(SearchPool& pool, SearchThread& t, std::uint64_t last_search) {
+    std::unique_lock lock(pool.mutex);
+    for (;;) {
+        pool.wake.wait(lock, [&] { return pool.quitting || pool.search_number != last_search; });
+        if (pool.quitting)
+            return;
+        last_search = pool.search_number;
+        t.pos = pool.root;
+        TranspositionTable& table = *pool.table;
+        const SearchLimits limits = pool.helper_limits;
+        lock.unlock();
+        search_position(t, table, limits, SearchHooks{});
+        lock.lock();
+        if (--pool.helpers_searching == 0)
+            pool.finished.notify_one();
+    }
+}
+
+void join_helpers(SearchPool& pool) {
+    {
+        std::lock_guard lock(pool.mutex);
+        pool.quitting = true;
+    }
+    pool.shared.stop.store(true, std::memory_order_relaxed);
+    pool.wake.notify_all();
+    for (std::thread& helper : pool.helpers)
+        helper.join();
+    pool.helpers.clear();
+    pool.quitting = false;
+}
+
+} // namespace
+
+SearchPool::~SearchPool() {
+    join_helpers(*this);
+}
+
+void set_search_threads(SearchPool& pool, int count) {
+    join_helpers(pool);
+    pool.threads.clear();
+    for (int i = 0; i < count; ++i) {
+        auto thread = std::make_unique<SearchThread>();
+        clear_search_thread(*thread);
+        thread->helper = i > 0;
+        thread->shared = count > 1 ? &pool.shared : nullptr;
+        pool.threads.push_back(std::move(thread));
+    }
+    for (int i = 1; i < count; ++i)
+        pool.helpers.emplace_back(run_helper, std::ref(pool), std::ref(*pool.threads[i]),
+                                  pool.search_number);
+}
+
+int search_thread_count(const SearchPool& pool) {
+    return static_cast<int>(pool.threads.size());
+}
+
+void clear_search_pool(SearchPool& pool) {
+    for (auto& thread : pool.threads)
+        clear_search_thread(*thread);
+}
+
+SearchResult search_with_pool(SearchPool& pool, const Position& root, TranspositionTable& table,
+                              const SearchLimits& limits, const SearchHooks& hooks) {
+    age_table(table);
+    SearchThread& main = *pool.threads[0];
+    main.pos = root;
+    const int helper_count = static_cast<int>(pool.helpers.size());
+    if (helper_count > 0) {
+        std::lock_guard lock(pool.mutex);
+        pool.shared.stop.store(false, std::memory_order_relaxed);
+        pool.shared.helper_nodes.store(0, std::memory_order_relaxed);
+        pool.root = root;
+        pool.table = &table;
+        pool.helper_limits = {NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, limits.max_depth};
+        pool.helpers_searching = helper_count;
+        ++pool.search_number;
+    }
+    pool.wake.notify_all();
+    SearchResult result = search_position(main, table, limits, hooks);
+    if (helper_count > 0) {
+        pool.shared.stop.store(true, std::memory_order_relaxed);
+        std::unique_lock lock(pool.mutex);
+        pool.finished.wait(lock, [&] { return pool.helpers_searching == 0; });
+        result.nodes += static_cast<long>(pool.shared.helper_nodes.load(std::memory_order_relaxed));
+    }
+    return result;
+}
+
+} // namespace tarvik
