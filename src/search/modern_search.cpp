@@ -268,7 +268,9 @@ bool stop_now(SearchThread& t) {
     if (t.hooks.poll_input != nullptr)
         t.hooks.poll_input();
     // In any iteration: search_position finds a move to play when the first one is cut short.
-    if (abandon_requested() || stop_requested() || hard_limit_passed(t.time, read_clock(t)))
+    // A helper that finished the deepest iteration asked for ends the search too.
+    if (abandon_requested() || stop_requested() || hard_limit_passed(t.time, read_clock(t)) ||
+        (t.shared != nullptr && t.shared->stop.load(std::memory_order_relaxed)))
         t.stopped = true;
     return t.stopped;
 }
@@ -616,6 +618,12 @@ long long total_nodes(const SearchThread& t) {
            (t.shared != nullptr ? t.shared->helper_nodes.load(std::memory_order_relaxed) : 0);
 }
 
+// Half of the helpers search only the odd depths and half only the even ones, so that the table
+// holds results a ply deeper than the main thread's iteration when it gets there.
+bool helper_skips(const SearchThread& t, int depth) {
+    return t.helper != 0 && (depth + t.helper) % 2 != 0;
+}
+
 SearchReport make_report(const SearchThread& t, int depth, int score) {
     SearchReport report{};
     report.depth = depth;
@@ -682,6 +690,8 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
     SearchResult result;
     int score = 0;
     for (int depth = 1; depth <= max_depth; ++depth) {
+        if (helper_skips(t, depth))
+            continue;
         t.root_depth = depth;
         t.seldepth = 0;
         t.root_best = NO_MOVE;
@@ -726,8 +736,11 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
         if (drawn || soft_limit_passed(t.time, read_clock(t)))
             break;
     }
-    if (t.helper)
+    if (t.helper) {
         helper_stops(t);
+        if (limits.max_depth > 0 && result.depth == max_depth)
+            t.shared->stop.store(true, std::memory_order_relaxed);
+    }
     result.nodes = static_cast<long>(t.nodes);
     result.seconds = read_clock(t) - t.time.start;
     t.pos.ply = saved_ply;

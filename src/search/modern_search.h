@@ -46,7 +46,7 @@ struct SearchThread {
     SearchHooks hooks{};
     TimeManager time{};
     SearchShared* shared = nullptr; // set for a search with helpers, else null
-    bool helper = false;            // a helper: no hooks, no clock; it stops when told to
+    int helper = 0; // 0: the main thread; else a helper's number from 1 (no hooks, no clock)
     long long nodes = 0;
     long long published_nodes = 0; // of a helper's nodes, those added to shared->helper_nodes
     int seldepth = 0;

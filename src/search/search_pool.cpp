@@ -21,8 +21,9 @@ void run_helper(SearchPool& pool, SearchThread& t, std::uint64_t last_search) {
         TranspositionTable& table = *pool.table;
         const SearchLimits limits = pool.helper_limits;
         lock.unlock();
-        search_position(t, table, limits, SearchHooks{});
+        const SearchResult result = search_position(t, table, limits, SearchHooks{});
         lock.lock();
+        pool.results[static_cast<std::size_t>(t.helper)] = result;
         if (--pool.helpers_searching == 0)
             pool.finished.notify_one();
     }
@@ -50,10 +51,11 @@ SearchPool::~SearchPool() {
 void set_search_threads(SearchPool& pool, int count) {
     join_helpers(pool);
     pool.threads.clear();
+    pool.results.assign(static_cast<std::size_t>(count), SearchResult{});
     for (int i = 0; i < count; ++i) {
         auto thread = std::make_unique<SearchThread>();
         clear_search_thread(*thread);
-        thread->helper = i > 0;
+        thread->helper = i;
         thread->shared = count > 1 ? &pool.shared : nullptr;
         pool.threads.push_back(std::move(thread));
     }
@@ -89,12 +91,26 @@ SearchResult search_with_pool(SearchPool& pool, const Position& root, Transposit
     }
     pool.wake.notify_all();
     SearchResult result = search_position(main, table, limits, hooks);
-    if (helper_count > 0) {
-        pool.shared.stop.store(true, std::memory_order_relaxed);
-        std::unique_lock lock(pool.mutex);
-        pool.finished.wait(lock, [&] { return pool.helpers_searching == 0; });
-        result.nodes += static_cast<long>(pool.shared.helper_nodes.load(std::memory_order_relaxed));
-    }
+    if (helper_count == 0)
+        return result;
+    pool.shared.stop.store(true, std::memory_order_relaxed);
+    std::unique_lock lock(pool.mutex);
+    pool.finished.wait(lock, [&] { return pool.helpers_searching == 0; });
+    const long nodes =
+        result.nodes + static_cast<long>(pool.shared.helper_nodes.load(std::memory_order_relaxed));
+    // The move of the deepest finished iteration is played, the main thread's on a tie; a root
+    // without moves and an abandoned search are the main thread's to tell.
+    if (!result.abandoned && result.move.from != 0)
+        for (int i = 1; i <= helper_count; ++i) {
+            const SearchResult& helper = pool.results[static_cast<std::size_t>(i)];
+            if (helper.move.from != 0 && helper.depth > result.depth) {
+                const SearchResult main_result = result;
+                result = helper;
+                result.seconds = main_result.seconds;
+                result.seconds_left = main_result.seconds_left;
+            }
+        }
+    result.nodes = nodes;
     return result;
 }
 

@@ -23,6 +23,7 @@ struct SearchPool {
     std::vector<std::unique_ptr<SearchThread>> threads;
     std::vector<std::thread> helpers;
     SearchShared shared;
+    std::vector<SearchResult> results; // each helper's last result, by thread; under `mutex`
     // The search the helpers are to run; written under `mutex` while they wait.
     Position root;
     SearchLimits helper_limits;
@@ -47,7 +48,9 @@ int search_thread_count(const SearchPool& pool);
 void clear_search_pool(SearchPool& pool);
 // Searches `root` on every thread of the pool, with `table` shared, for a new search generation
 // of the table. The main thread keeps `limits` and `hooks`; the helpers search without either
-// until it ends. The result is the main thread's, with the nodes of all.
+// until it ends, or until one of them finishes the deepest iteration `limits` asks for. The
+// result is that of the deepest iteration any thread finished (the main thread's on a tie), with
+// the nodes of all.
 SearchResult search_with_pool(SearchPool& pool, const Position& root, TranspositionTable& table,
                               const SearchLimits& limits, const SearchHooks& hooks);
 
