@@ -17,7 +17,7 @@
 #include "board/zobrist.h"
 #include "board_state.h"
 #include "engine/developer.h"
-#include "engine/modern_play.h"
+#include "engine/search_choice.h"
 #include "engine/tapered_report.h"
 #include "eval/line_sums.h"
 #include "eval/tapered_eval.h"

@@ -9,6 +9,7 @@
 #include "engine/game.h"
 #include "engine/modern_play.h"
 #include "engine/report.h"
+#include "engine/search_choice.h"
 #include "io/send.h"
 #include "io/time_source.h"
 #include "search/root.h"
@@ -37,15 +38,20 @@ bool run_analysis_search() {
         return false;
     }
     root_move_total = count_legal_moves(position);
-    const SearchLimits limits{ANALYSIS_SECONDS, ANALYSIS_SECONDS,
-                              deepest_iteration(ANALYSIS_SECONDS, search_depth_limit)};
     searching = true;
-    const bool abandoned =
-        (modern_selected() ? modern_search(modern_limits(ClockState{}, search_depth_limit))
-                           : think(limits, ANALYSIS_HOOKS))
-            .abandoned;
+    const bool abandoned = chosen_search().analyse(search_depth_limit).abandoned;
     searching = false;
     return abandoned;
+}
+
+SearchResult classic_analysis(int depth_limit) {
+    const SearchLimits limits{ANALYSIS_SECONDS, ANALYSIS_SECONDS,
+                              deepest_iteration(ANALYSIS_SECONDS, depth_limit)};
+    return think(limits, ANALYSIS_HOOKS);
+}
+
+SearchResult modern_analysis(int depth_limit) {
+    return modern_search(modern_limits(ClockState{}, depth_limit));
 }
 
 void send_analysis_status() {

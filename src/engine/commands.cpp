@@ -23,6 +23,7 @@
 #include "engine/game.h"
 #include "engine/history.h"
 #include "engine/modern_play.h"
+#include "engine/search_choice.h"
 #include "engine/text.h"
 #include "engine/uci.h"
 #include "io/line_reader.h"
@@ -138,8 +139,10 @@ void send_features() {
     send("feature ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 reuse=1 san=0 colors=0 "
          "nps=0 analyze=1 myname=\"%s\" variants=\"normal\"\n",
          ENGINE_NAME);
+    // The combo marks the chosen search with a star.
+    const bool modern = std::strcmp(chosen_search().name, "modern") == 0;
     send("feature option=\"Search -combo %s /// %s\" memory=1 smp=1\n",
-         modern_selected() ? "classic" : "*classic", modern_selected() ? "*modern" : "modern");
+         modern ? "classic" : "*classic", modern ? "*modern" : "modern");
     send("feature done=1\n");
 }
 
@@ -320,7 +323,7 @@ int st_command(const char* line, const char* arguments) {
 // A table size taken up now, so that the next search starts at once (during a search, by the
 // next one); one that cannot be had leaves the table as it was.
 void ready_tables(const char* line) {
-    if (!inside_search && !ready_modern_tables() && answers_errors())
+    if (!inside_search && !chosen_search().ready_tables() && answers_errors())
         reject("out of memory", line);
 }
 

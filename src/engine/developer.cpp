@@ -14,7 +14,7 @@
 #include "engine/clock.h"
 #include "engine/commands.h"
 #include "engine/game.h"
-#include "engine/modern_play.h"
+#include "engine/search_choice.h"
 #include "engine/tapered_report.h"
 #include "eval/evaluate.h"
 #include "eval/tables.h"
@@ -115,10 +115,10 @@ void print_evaluation() {
         send("Error (illegal position): eval\n");
         return;
     }
-    if (modern_selected()) {
-        print_tapered_evaluation();
-        return;
-    }
+    chosen_search().print_evaluation();
+}
+
+void print_classic_evaluation() {
     init_piece_square_tables(position);
     EvalTerms t;
     evaluate_terms(position, t);
@@ -143,25 +143,25 @@ int run_bench(int depth) {
         set_position_from_fen(fen);
         reset_clocks();
         begin_search();
-        // Emptying the modern search's tables is set-up, not search.
-        if (modern_selected())
-            prepare_modern_bench();
+        // Emptying the tables is set-up, not search.
+        chosen_search().prepare_bench();
         const auto start = std::chrono::steady_clock::now();
-        if (modern_selected())
-            nodes = modern_bench_search(depth).nodes;
-        else
-            think({BENCH_SECONDS_PER_MOVE, BENCH_SECONDS_PER_MOVE,
-                   deepest_iteration(BENCH_SECONDS_PER_MOVE, depth)},
-                  BENCH_HOOKS);
+        const long searched = chosen_search().bench_search(depth).nodes;
         const long long ms = milliseconds_since(start);
-        total_nodes += static_cast<std::uint64_t>(nodes);
+        total_nodes += static_cast<std::uint64_t>(searched);
         total_ms += ms;
-        send("position %2d/%d: %ld nodes, %lld ms\n", ++index, positions, nodes, ms);
+        send("position %2d/%d: %ld nodes, %lld ms\n", ++index, positions, searched, ms);
     }
     send("total: %llu nodes, %lld ms\n", static_cast<unsigned long long>(total_nodes), total_ms);
     send("Nodes searched: %llu\n", static_cast<unsigned long long>(total_nodes));
     send("Nodes/second: %lld\n", per_second(total_nodes, total_ms));
     return 0;
+}
+
+SearchResult classic_bench_search(int depth) {
+    return think({BENCH_SECONDS_PER_MOVE, BENCH_SECONDS_PER_MOVE,
+                  deepest_iteration(BENCH_SECONDS_PER_MOVE, depth)},
+                 BENCH_HOOKS);
 }
 
 int run_perft_command(int depth, const char* fen) {

@@ -19,6 +19,7 @@
 #include "engine/modern_play.h"
 #include "engine/parse_move.h"
 #include "engine/report.h"
+#include "engine/search_choice.h"
 #include "engine/uci.h"
 #include "io/data_files.h"
 #include "io/line_reader.h"
@@ -223,18 +224,12 @@ void play_engine_move() {
     begin_search();
     Move best = book_move(true);
     if (best.from == 0) {
-        const bool modern = modern_selected();
-        const SearchResult result =
-            modern ? modern_search(modern_limits(xboard_clock_state(), search_depth_limit))
-                   : think(search_limits(allocate_time(), search_depth_limit), XBOARD_HOOKS);
+        const SearchResult result = chosen_search().game_move(search_depth_limit);
         record_game_result(result);
         if (result.abandoned) {
             run_deferred_command();
             return;
         }
-        // The classic allotment books what it saved; the modern time manager reads the clock.
-        if (!modern)
-            bank_search_time(result.seconds_left, result.seconds);
         best = result.move;
     }
     engine_clock -= clock_seconds() - search_start_time;
@@ -250,6 +245,18 @@ void play_engine_move() {
 }
 
 } // namespace
+
+SearchResult classic_game_move(int depth_limit) {
+    const SearchResult result = think(search_limits(allocate_time(), depth_limit), XBOARD_HOOKS);
+    // The allotment books what the search saved of it.
+    if (!result.abandoned)
+        bank_search_time(result.seconds_left, result.seconds);
+    return result;
+}
+
+SearchResult modern_game_move(int depth_limit) {
+    return modern_search(modern_limits(xboard_clock_state(), depth_limit));
+}
 
 void run_input_line(const char* line) {
     run_line(line);

@@ -33,6 +33,10 @@ bool moved_side_in_check();
 // Before a search or a move starts: when moved_side_in_check(), sends "tellusererror Illegal
 // position" and answers true (nothing may be played or searched); else false.
 bool refuse_unsettled_position();
+// The engine's move in a game within the xboard clocks, by the classic search (whose allotment
+// books what it saves) and by the modern one (whose time manager reads the clock).
+SearchResult classic_game_move(int depth_limit);
+SearchResult modern_game_move(int depth_limit);
 // Runs one input line as the main loop does: as a command, or as the opponent's move ("usermove
 // MOVE" or the move alone) played into the game.
 void run_input_line(const char* line);

@@ -6,15 +6,14 @@
 #include "engine/developer.h"
 #include "engine/game.h"
 #include "engine/modern_play.h"
+#include "engine/search_choice.h"
 #include "engine/text.h"
 #include "search/search_pool.h"
 #include "version.h"
 
 namespace {
 
-constexpr int DEFAULT_BENCH_DEPTH = 6;
 constexpr long MAX_DEPTH_ARGUMENT = 30; // the deepest bench or perft the command line takes
-constexpr int MODERN_BENCH_DEPTH = 13;
 
 constexpr const char* USAGE =
     "usage: tarvik [--search classic|modern] [--threads N]  the engine, on standard input\n"
@@ -73,12 +72,10 @@ int main(int argc, char** argv) {
         std::fputs(USAGE, stdout);
         return 0;
     }
-    int depth = DEFAULT_BENCH_DEPTH;
+    int depth = tarvik::chosen_search().bench_depth;
     if (std::strcmp(argv[1], "bench") == 0 && argc <= 3) {
         if (argc == 3 && !read_depth(argv[2], depth))
             return usage();
-        if (argc == 2 && tarvik::modern_selected())
-            depth = MODERN_BENCH_DEPTH;
         return tarvik::run_bench(depth);
     }
     if (std::strcmp(argv[1], "perft") == 0 && (argc == 3 || argc == 4)) {

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "board/notation.h"
 #include "board/position.h"
@@ -35,7 +34,6 @@ constexpr double MILLISECONDS = 1000.0;
 
 // Everything the modern search needs that lives from one search to the next.
 struct ModernEngine {
-    bool selected = false;
     int hash_megabytes = DEFAULT_HASH_MB; // as asked for; the table follows at the next search
     int table_megabytes = 0;              // as allocated
     int thread_count = 1;                 // as asked for; the pool follows with the table
@@ -126,17 +124,6 @@ constexpr SearchHooks MODERN_HOOKS{poll_input, nullptr, report_iteration, clock_
 
 } // namespace
 
-bool modern_selected() {
-    return modern.selected;
-}
-
-bool select_search(const char* name) {
-    if (strcasecmp(name, "classic") != 0 && strcasecmp(name, "modern") != 0)
-        return false;
-    modern.selected = strcasecmp(name, "modern") == 0;
-    return true;
-}
-
 bool set_hash_megabytes(long megabytes) {
     if (megabytes < 1 || megabytes > MAX_HASH_MB)
         return false;
@@ -159,7 +146,7 @@ bool set_move_overhead(long milliseconds) {
 }
 
 bool ready_modern_tables() {
-    return !modern.selected || ensure_tables();
+    return ensure_tables();
 }
 
 int modern_table_megabytes() {

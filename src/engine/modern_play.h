@@ -13,16 +13,13 @@ constexpr int DEFAULT_MOVE_OVERHEAD_MS = 30;
 constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
 
 // --- Options ---
-// True when the option Search is "modern".
-bool modern_selected();
-// The option Search: "classic" or "modern"; false, nothing changed, for any other text.
-bool select_search(const char* name);
 // The option Hash / the xboard memory: the table's megabytes, 1..MAX_HASH_MB, taken up by
 // ready_modern_tables; false outside.
 bool set_hash_megabytes(long megabytes);
-// With the modern search selected, allocates its table at the size asked for (and its threads),
-// so that the next search starts at once. False when the memory cannot be had: the table then
-// keeps its size (modern_table_megabytes, 0 for none: the search runs without a table).
+// Allocates the table at the size asked for and starts the threads asked for, so that the next
+// search starts at once; the chosen search's ready_tables when it is the modern one. False when the
+// memory cannot be had: the table then keeps its size (modern_table_megabytes, 0 for none: the
+// search runs without a table).
 bool ready_modern_tables();
 int modern_table_megabytes();
 // The option Threads / the xboard cores: the modern search's threads, 1..MAX_SEARCH_THREADS,

@@ -100,8 +100,7 @@ void send_identity() {
     send("id name %s\n", UCI_NAME);
     send("id author %s\n", UCI_AUTHOR);
     send("option name OwnBook type check default true\n");
-    send("option name Search type combo default %s var classic var modern\n",
-         modern_selected() ? "modern" : "classic");
+    send("option name Search type combo default %s var classic var modern\n", chosen_search().name);
     send("option name Hash type spin default %d min 1 max %d\n", DEFAULT_HASH_MB, MAX_HASH_MB);
     send("option name Clear Hash type button\n");
     send("option name Threads type spin default 1 min 1 max %d\n", MAX_SEARCH_THREADS);
@@ -253,7 +252,7 @@ bool apply_option(const Tokens& tokens) {
 // A table size taken up now, so that "readyok" and the next "go" find the table ready; one
 // that cannot be had is reported with the size the table keeps.
 void ready_tables() {
-    if (!ready_modern_tables())
+    if (!chosen_search().ready_tables())
         send("info string Error (out of memory): the hash table keeps %d MB\n",
              modern_table_megabytes());
 }
@@ -341,16 +340,26 @@ Move search_or_book(const GoRequest& request, double allotment, int depth_limit,
         report_uci_book_move(book);
         return book;
     }
-    if (modern_selected())
-        return modern_search(
-                   modern_limits(endless ? ClockState{} : modern_clock(request), depth_limit))
-            .move;
-    const SearchLimits limits{allotment, allotment, deepest_iteration(allotment, depth_limit)};
+    return chosen_search().uci_move({allotment, modern_clock(request), depth_limit, endless}).move;
+}
+
+} // namespace
+
+SearchResult classic_uci_move(const UciSearchRequest& request) {
+    const SearchLimits limits{request.allotment, request.allotment,
+                              deepest_iteration(request.allotment, request.depth_limit)};
     const SearchResult result = think(limits, UCI_HOOKS);
     if (result.unfinished)
         report_uci_unfinished(result);
-    return result.move;
+    return result;
 }
+
+SearchResult modern_uci_move(const UciSearchRequest& request) {
+    return modern_search(
+        modern_limits(request.endless ? ClockState{} : request.clock, request.depth_limit));
+}
+
+namespace {
 
 void go(const char* line, const Tokens& tokens) {
     GoRequest request;

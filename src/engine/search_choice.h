@@ -1,0 +1,45 @@
+// The search the engine plays with. The option Search chooses the classic or the modern one
+// once, here; the xboard game, UCI "go", analysis, the bench and the eval command all search
+// through the choice, each with the entry that speaks its protocol.
+#pragma once
+
+#include "search/search_api.h"
+#include "search/time_manager.h"
+
+namespace tarvik {
+
+// What a UCI "go" asks for, in the terms of both searches.
+struct UciSearchRequest {
+    double allotment; // seconds the classic search plans with (also its hard limit)
+    ClockState clock; // the GUI's clock, for the modern search's time manager
+    int depth_limit;  // deepest iteration, 0 for none
+    bool endless;     // "infinite" or no limit at all: only "stop" ends it
+};
+
+struct EngineSearch {
+    const char* name; // "classic" or "modern", as the option shows it
+    int bench_depth;  // the bench's depth when the command line gives none
+    // The engine's move in an xboard game, within the clocks and `depth_limit` (0: none).
+    SearchResult (*game_move)(int depth_limit);
+    // The search of a UCI "go", its "info" lines sent.
+    SearchResult (*uci_move)(const UciSearchRequest& request);
+    // xboard analysis of the current position, until a command ends it.
+    SearchResult (*analyse)(int depth_limit);
+    // Gets the search's tables ready at the sizes asked for; false when memory is short.
+    bool (*ready_tables)();
+    // Before each bench position, not timed: every table emptied.
+    void (*prepare_bench)();
+    // One bench position to `depth` plies, nothing printed.
+    SearchResult (*bench_search)(int depth);
+    // The eval command: the evaluation's terms for the current position.
+    void (*print_evaluation)();
+};
+
+// --- Operations ---
+// The search chosen; the classic one until select_search says otherwise.
+const EngineSearch& chosen_search();
+// The option Search: "classic" or "modern" (in any case); false, nothing changed, for any other
+// text.
+bool select_search(const char* name);
+
+} // namespace tarvik
