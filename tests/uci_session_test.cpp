@@ -155,6 +155,10 @@ TEST(UciSession, NewGameSearchesAsAFreshProcess) {
         {"modern, ucinewgame", "setoption name Search value modern\n", "ucinewgame\n"},
         {"modern, Clear Hash", "setoption name Search value modern\n",
          "setoption name Clear Hash\n"},
+        {"modern, a change of Hash", "setoption name Search value modern\n",
+         "setoption name Hash value 8\nsetoption name Hash value 32\nisready\n"},
+        {"modern, a change of Threads", "setoption name Search value modern\n",
+         "setoption name Threads value 2\nisready\nsetoption name Threads value 1\nisready\n"},
     };
     // The last search's lines, times left out.
     auto last_search = [](const std::string& output) {

@@ -47,8 +47,9 @@ ModernEngine modern; // the engine's one instance
 
 // The table and threads exist once the modern search is selected, so that a classic session
 // never pays for them. A new size or thread count is taken up when it is set, never under a
-// running search; new threads start with empty tables, and so does the shared table. A size that
-// cannot be had leaves the table as it was (or, when there is none yet, the default size).
+// running search, and every thread's tables and the shared table start empty, as in a new game.
+// A size that cannot be had leaves the table as it was (or, when there is none yet, the default
+// size).
 bool ensure_tables() {
     if (search_thread_count(modern.pool) != modern.thread_count) {
         set_search_threads(modern.pool, modern.thread_count);
@@ -58,6 +59,7 @@ bool ensure_tables() {
         return true;
     if (resize_table(modern.table, modern.hash_megabytes)) {
         modern.table_megabytes = modern.hash_megabytes;
+        clear_search_pool(modern.pool);
         return true;
     }
     if (modern.table_megabytes == 0 && resize_table(modern.table, DEFAULT_HASH_MB))
