@@ -199,6 +199,35 @@ TEST(UciSession, NewGameSearchesAsAFreshProcess) {
     }
 }
 
+// A GUI sends the game from its start before every move: the modern search keeps what it learnt
+// (a new game, not a new position, empties its tables), so the second search needs fewer nodes
+// than a fresh one.
+TEST(UciSession, PositionKeepsTheModernTables) {
+    auto last_nodes = [](const std::string& output) {
+        long nodes = -1;
+        for (const std::string& line : lines_of(output)) {
+            const std::size_t at = line.find(" nodes ");
+            if (line.rfind("info depth ", 0) == 0 && at != std::string::npos)
+                nodes = std::stol(line.substr(at + 7));
+        }
+        return nodes;
+    };
+    const std::string setup = "uci\nsetoption name Search value modern\nsetoption name OwnBook "
+                              "value false\n";
+    const std::string second = "position startpos moves e2e4 e7e5\ngo depth 9\n";
+    tarvik_test::EngineOptions fresh;
+    fresh.writes = {setup + second};
+    fresh.close_after = "bestmove ";
+    tarvik_test::EngineOptions reused;
+    reused.writes = {setup + "position startpos\ngo depth 9\n", second};
+    reused.await_lines = {{}, {"bestmove ", 1}};
+    reused.close_after = "bestmove ";
+    reused.close_after_count = 2;
+    const long fresh_nodes = last_nodes(run_engine(fresh).output);
+    ASSERT_GT(fresh_nodes, 0);
+    EXPECT_LT(last_nodes(run_engine(reused).output), fresh_nodes);
+}
+
 // A table size is taken up when it is set, so "readyok" means ready; one that cannot be had
 // keeps the table and says so, and the search still runs.
 TEST(UciOptions, HashThatCannotBeHadKeepsTheTable) {

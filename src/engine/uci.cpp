@@ -111,11 +111,18 @@ void send_identity() {
     send("uciok\n");
 }
 
-void start_position() {
-    clear_modern_tables();
+// The initial position with an empty game record; the search's tables keep what they learnt,
+// as a GUI sends the game from its start before every move.
+void set_up_initial_position() {
     set_initial_position(book_loaded && own_book);
     position_refused = false;
     begin_game_history();
+}
+
+// A new game: the initial position, and the search's tables emptied.
+void start_position() {
+    clear_modern_tables();
+    set_up_initial_position();
 }
 
 // A position the engine cannot take in: the GUI hears why, and no search runs until the next
@@ -170,7 +177,7 @@ void set_position(const char* line, const Tokens& tokens) {
     }
     save_game_history();
     if (fen[0] == 0) {
-        start_position();
+        set_up_initial_position();
     } else if (set_position_from_fen(fen)) {
         position_refused = false;
         begin_game_history();

@@ -31,9 +31,10 @@ struct StackEntry {
 };
 
 // What the threads of one search share besides the table. The main thread reads the input and
-// the clock and reports; the helpers only search, until the main thread's search ends.
+// the clock and reports; the helpers only search, until the search ends.
 struct SearchShared {
-    std::atomic<bool> stop{false};          // set when the main thread's search has ended
+    // The search ends: the main thread's has, or a helper finished the deepest iteration asked for.
+    std::atomic<bool> stop{false};
     std::atomic<long long> helper_nodes{0}; // nodes the helpers searched, added at their polls
 };
 
@@ -74,8 +75,9 @@ int mate_moves(int score);
 // Empties the thread's tables of moves (history, counter-moves, killers): a new game.
 void clear_search_thread(SearchThread& t);
 // Searches t.pos within `limits`, reporting through `hooks`, with `table`; t.pos is the same
-// afterwards. Reads the game record for repetitions. A helper thread uses neither hooks nor
-// clock and stops when t.shared says so.
+// afterwards. Reads the game record for repetitions. With t.shared set, the thread also stops
+// when it says so; a helper uses neither hooks nor clock, and says so itself when it finishes
+// the deepest iteration `limits` ask for.
 SearchResult search_position(SearchThread& t, TranspositionTable& table, const SearchLimits& limits,
                              const SearchHooks& hooks);
 
