@@ -250,7 +250,7 @@ double read_clock(const SearchThread& t) {
     return t.hooks.clock_seconds != nullptr ? t.hooks.clock_seconds() : 0;
 }
 
-// A helper hands its node count on and learns whether the main thread's search has ended.
+// A helper hands its node count on and learns whether the search has ended.
 bool helper_stops(SearchThread& t) {
     t.shared->helper_nodes.fetch_add(t.nodes - t.published_nodes, std::memory_order_relaxed);
     t.published_nodes = t.nodes;

@@ -9,7 +9,8 @@ namespace tarvik {
 namespace {
 
 // A helper sleeps until a search starts or the pool ends; it searches each search's root with no
-// clock and no depth beyond the main thread's, until the main thread tells it to stop.
+// clock and no depth beyond the main thread's, until the search ends (its own last iteration
+// may end it).
 void run_helper(SearchPool& pool, SearchThread& t, std::uint64_t last_search) {
     std::unique_lock lock(pool.mutex);
     for (;;) {
