@@ -86,4 +86,24 @@ TEST(ThreadOptions, BadCountsAndChangesDuringASearchAreRefused) {
     EXPECT_EQ(run.exit_status, 0);
 }
 
+// Threads that the memory cannot hold are not started: the engine says how many it has and
+// searches with them.
+TEST(ThreadOptions, ThreadsBeyondTheMemoryAreRefusedAndTheSearchRuns) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#endif
+    EngineOptions options;
+    options.writes = {"uci\nsetoption name Search value modern\nsetoption name Threads value 256\n"
+                      "isready\nposition startpos\ngo depth 6\n"};
+    options.close_after = "bestmove ";
+    options.address_space_mb = 700;
+    const tarvik_test::EngineRun run = run_engine(options);
+    EXPECT_EQ(run.exit_status, 0) << run.output;
+    EXPECT_EQ(lines_starting(run.output, "info string Error (out of memory): the hash table keeps "
+                                         "32 MB, the search "),
+              1)
+        << run.output;
+    EXPECT_EQ(lines_starting(run.output, "bestmove "), 1) << run.output;
+}
+
 } // namespace

@@ -242,8 +242,8 @@ TEST(UciOptions, HashThatCannotBeHadKeepsTheTable) {
     const auto run = run_engine(options);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(info_strings(run.output),
-              (std::vector<std::string>{
-                  NO_BOOK, "info string Error (out of memory): the hash table keeps 32 MB"}));
+              (std::vector<std::string>{NO_BOOK, "info string Error (out of memory): the hash "
+                                                 "table keeps 32 MB, the search 1 threads"}));
     EXPECT_EQ(best_moves(run.output).size(), 1u) << run.output;
 }
 

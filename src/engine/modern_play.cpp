@@ -51,16 +51,19 @@ ModernEngine modern; // the engine's one instance
 // A size that cannot be had leaves the table as it was (or, when there is none yet, the default
 // size).
 bool ensure_tables() {
+    bool ready = true;
     if (search_thread_count(modern.pool) != modern.thread_count) {
-        set_search_threads(modern.pool, modern.thread_count);
+        const int threads = set_search_threads(modern.pool, modern.thread_count);
         clear_table(modern.table);
+        ready = threads == modern.thread_count;
+        modern.thread_count = threads;
     }
     if (modern.table_megabytes == modern.hash_megabytes)
-        return true;
+        return ready;
     if (resize_table(modern.table, modern.hash_megabytes)) {
         modern.table_megabytes = modern.hash_megabytes;
         clear_search_pool(modern.pool);
-        return true;
+        return ready;
     }
     if (modern.table_megabytes == 0 && resize_table(modern.table, DEFAULT_HASH_MB))
         modern.table_megabytes = DEFAULT_HASH_MB;
@@ -153,6 +156,10 @@ bool ready_modern_tables() {
 
 int modern_table_megabytes() {
     return modern.table_megabytes;
+}
+
+int modern_thread_count() {
+    return modern.thread_count;
 }
 
 void clear_modern_tables() {

@@ -17,11 +17,13 @@ constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
 // ready_modern_tables; false outside.
 bool set_hash_megabytes(long megabytes);
 // Allocates the table at the size asked for and starts the threads asked for, so that the next
-// search starts at once; the chosen search's ready_tables when it is the modern one. False when the
-// memory cannot be had: the table then keeps its size (modern_table_megabytes, 0 for none: the
-// search runs without a table).
+// search starts at once; the chosen search's ready_tables when it is the modern one. False when
+// the memory cannot be had: the table then keeps its size (modern_table_megabytes, 0 for none:
+// the search runs without a table) and the search has the threads it could get
+// (modern_thread_count, at least 1).
 bool ready_modern_tables();
 int modern_table_megabytes();
+int modern_thread_count();
 // The option Threads / the xboard cores: the modern search's threads, 1..MAX_SEARCH_THREADS,
 // started by ready_modern_tables; false outside.
 bool set_thread_count(long threads);

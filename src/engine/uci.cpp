@@ -260,8 +260,9 @@ bool apply_option(const Tokens& tokens) {
 // that cannot be had is reported with the size the table keeps.
 void ready_tables() {
     if (!chosen_search().ready_tables())
-        send("info string Error (out of memory): the hash table keeps %d MB\n",
-             modern_table_megabytes());
+        send("info string Error (out of memory): the hash table keeps %d MB, the search %d "
+             "threads\n",
+             modern_table_megabytes(), modern_thread_count());
 }
 
 void set_option(const char* line, const Tokens& tokens) {

@@ -2,29 +2,38 @@
 // the count changes and at the end of the program.
 #include "search/search_pool.h"
 
+#include <new>
+
 #include "search/time_manager.h"
 
 namespace tarvik {
 
 namespace {
 
+// Room for the search's recursion, as the main thread has.
+constexpr std::size_t HELPER_STACK_BYTES = std::size_t{8} << 20;
+
 // A helper sleeps until a search starts or the pool ends; it searches each search's root with no
 // clock and no depth beyond the main thread's, until the search ends (its own last iteration
 // may end it).
-void run_helper(SearchPool& pool, SearchThread& t, std::uint64_t last_search) {
+void* run_helper(void* argument) {
+    Helper& helper = *static_cast<Helper*>(argument);
+    SearchPool& pool = *helper.pool;
     std::unique_lock lock(pool.mutex);
     for (;;) {
-        pool.wake.wait(lock, [&] { return pool.quitting || pool.search_number != last_search; });
+        pool.wake.wait(lock,
+                       [&] { return pool.quitting || pool.search_number != helper.last_search; });
         if (pool.quitting)
-            return;
-        last_search = pool.search_number;
+            return nullptr;
+        helper.last_search = pool.search_number;
+        SearchThread& t = *pool.threads[static_cast<std::size_t>(helper.index)];
         t.pos = pool.root;
         TranspositionTable& table = *pool.table;
         const SearchLimits limits = pool.helper_limits;
         lock.unlock();
         const SearchResult result = search_position(t, table, limits, SearchHooks{});
         lock.lock();
-        pool.results[static_cast<std::size_t>(t.helper)] = result;
+        pool.results[static_cast<std::size_t>(helper.index)] = result;
         if (--pool.helpers_searching == 0)
             pool.finished.notify_one();
     }
@@ -37,10 +46,29 @@ void join_helpers(SearchPool& pool) {
     }
     pool.shared.stop.store(true, std::memory_order_relaxed);
     pool.wake.notify_all();
-    for (std::thread& helper : pool.helpers)
-        helper.join();
+    for (Helper& helper : pool.helpers)
+        pthread_join(helper.id, nullptr);
     pool.helpers.clear();
     pool.quitting = false;
+}
+
+// Starts a helper for each thread but the first, as many as the system allows; the threads left
+// without one are given back.
+void start_helpers(SearchPool& pool) {
+    pool.helpers.reserve(pool.threads.size() - 1);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, HELPER_STACK_BYTES);
+    for (std::size_t i = 1; i < pool.threads.size(); ++i) {
+        pool.helpers.push_back(Helper{{}, &pool, static_cast<int>(i), pool.search_number});
+        Helper& helper = pool.helpers.back();
+        if (pthread_create(&helper.id, &attributes, run_helper, &helper) != 0) {
+            pool.helpers.pop_back();
+            break;
+        }
+    }
+    pthread_attr_destroy(&attributes);
+    pool.threads.resize(pool.helpers.size() + 1);
 }
 
 } // namespace
@@ -49,20 +77,28 @@ SearchPool::~SearchPool() {
     join_helpers(*this);
 }
 
-void set_search_threads(SearchPool& pool, int count) {
+int set_search_threads(SearchPool& pool, int count) {
     join_helpers(pool);
     pool.threads.clear();
-    pool.results.assign(static_cast<std::size_t>(count), SearchResult{});
-    for (int i = 0; i < count; ++i) {
-        auto thread = std::make_unique<SearchThread>();
-        clear_search_thread(*thread);
-        thread->helper = i;
-        thread->shared = count > 1 ? &pool.shared : nullptr;
+    pool.threads.push_back(std::make_unique<SearchThread>());
+    // Helpers as many as the memory allows.
+    while (search_thread_count(pool) < count) {
+        std::unique_ptr<SearchThread> thread(new (std::nothrow) SearchThread);
+        if (thread == nullptr)
+            break;
         pool.threads.push_back(std::move(thread));
     }
-    for (int i = 1; i < count; ++i)
-        pool.helpers.emplace_back(run_helper, std::ref(pool), std::ref(*pool.threads[i]),
-                                  pool.search_number);
+    start_helpers(pool);
+    count = search_thread_count(pool);
+    pool.results.assign(static_cast<std::size_t>(count), SearchResult{});
+    // The helpers touch their threads only once a search starts, under the mutex.
+    for (int i = 0; i < count; ++i) {
+        SearchThread& thread = *pool.threads[static_cast<std::size_t>(i)];
+        clear_search_thread(thread);
+        thread.helper = i;
+        thread.shared = count > 1 ? &pool.shared : nullptr;
+    }
+    return count;
 }
 
 int search_thread_count(const SearchPool& pool) {

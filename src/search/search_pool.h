@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <pthread.h>
 #include <vector>
 
 #include "search/modern_search.h"
@@ -17,11 +17,21 @@ namespace tarvik {
 
 constexpr int MAX_SEARCH_THREADS = 256;
 
+struct SearchPool;
+
+// A helper thread: the pool it serves and its SearchThread there.
+struct Helper {
+    pthread_t id;
+    SearchPool* pool;
+    int index;                 // its SearchThread in pool->threads
+    std::uint64_t last_search; // the search it last ran, by search_number
+};
+
 struct SearchPool {
     // threads[0] searches on the caller's thread; threads[i] on helpers[i - 1]. Each is
     // allocated once, when the count is set, and kept from search to search.
     std::vector<std::unique_ptr<SearchThread>> threads;
-    std::vector<std::thread> helpers;
+    std::vector<Helper> helpers; // room made before they start: each holds its entry's address
     SearchShared shared;
     std::vector<SearchResult> results; // each helper's last result, by thread; under `mutex`
     // The search the helpers are to run; written under `mutex` while they wait.
@@ -39,9 +49,10 @@ struct SearchPool {
 };
 
 // --- Operations ---
-// Gives the pool `count` threads (1..MAX_SEARCH_THREADS), every one with empty tables; the
-// helpers start and then sleep until a search. Not while a search runs.
-void set_search_threads(SearchPool& pool, int count);
+// Gives the pool `count` threads (1..MAX_SEARCH_THREADS), every one with empty tables, or as
+// many as the memory allows, and returns how many; the helpers start and then sleep until a
+// search. Not while a search runs.
+int set_search_threads(SearchPool& pool, int count);
 // The pool's thread count, 0 before set_search_threads.
 int search_thread_count(const SearchPool& pool);
 // Empties every thread's tables of moves: a new game.
