@@ -108,7 +108,7 @@ def xboard_line(r, protocol2):
         "protover 2", "ping %d" % r.randint(0, 99), "ping", "ping x", "usermove " + move_text(r),
         "usermove", "undo", "remove", "analyze", "exit", ".", "accepted ping", "rejected nps",
         "computer", "name Someone", "rating 2000 1800", "ics -", "draw", "hint", "bk",
-        "nps 1000", "memory 64", "cores 2", "option Foo=1", "variant normal", "variant suicide",
+        "nps 1000", "memory 64", "cores 2", "cores 0", "cores 4", "option Foo=1", "variant normal", "variant suicide",
         "setboard", "option Search=modern", "option Search=classic", "option Search=Modern",
     ]
     broken = ["level x y z", "level", "time", "time abc", "otim", "protover", "protover x"]
@@ -139,6 +139,7 @@ def uci_line(r):
         "go wtime -5", "go depth", "go depth 0", "go movetime x", "go nodes 100",
         "setoption name OwnBook value false", "setoption name OwnBook value true",
         "setoption name Hash value 1", "setoption name hash value 2", "setoption",
+        "setoption name Threads value 3", "setoption name threads value 0",
         "setoption name Search value modern", "setoption name Search value classic",
         "setoption name search value MODERN", "", junk(r), "y" * r.randint(400, 700),
     ]
