@@ -110,7 +110,7 @@ void place_pieces(const SquareSet* kinds, Placement& p) {
     p.all = p.occupied[WHITE] | p.occupied[BLACK];
 }
 
-// The per-code square sets of the global position, from the piece list. Captured entries hold
+// The per-code square sets of `pos`, from the piece list. Captured entries hold
 // square 0, whose cell is OFF_BOARD and whose bit is empty.
 void collect_kinds(const Position& pos, SquareSet* kinds) {
     for (int code = 0; code < KIND_SLOTS; ++code)
