@@ -735,12 +735,14 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
         note_iteration(t.time, changed);
         if (drawn || soft_limit_passed(t.time, read_clock(t)))
             break;
-    }
-    if (t.helper) {
-        helper_stops(t);
-        if (limits.max_depth > 0 && result.depth == max_depth)
+        // A helper that has finished the depth the search asks for ends it.
+        if (t.helper && t.shared->goal_depth > 0 && depth >= t.shared->goal_depth) {
             t.shared->stop.store(true, std::memory_order_relaxed);
+            break;
+        }
     }
+    if (t.helper)
+        helper_stops(t);
     result.nodes = static_cast<long>(t.nodes);
     result.seconds = read_clock(t) - t.time.start;
     t.pos.ply = saved_ply;

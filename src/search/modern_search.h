@@ -36,6 +36,10 @@ struct SearchShared {
     // The search ends: the main thread's has, or a helper finished the deepest iteration asked for.
     std::atomic<bool> stop{false};
     std::atomic<long long> helper_nodes{0}; // nodes the helpers searched, added at their polls
+    // The deepest iteration the search asks for, 0 for none; the helpers go on past it (a helper
+    // of the other parity would idle otherwise), and the first to finish it ends the search. Set
+    // before the helpers start, read-only while they search.
+    int goal_depth = 0;
 };
 
 struct SearchThread {
@@ -77,7 +81,7 @@ void clear_search_thread(SearchThread& t);
 // Searches t.pos within `limits`, reporting through `hooks`, with `table`; t.pos is the same
 // afterwards. Reads the game record for repetitions. With t.shared set, the thread also stops
 // when it says so; a helper uses neither hooks nor clock, and says so itself when it finishes
-// the deepest iteration `limits` ask for.
+// shared->goal_depth.
 SearchResult search_position(SearchThread& t, TranspositionTable& table, const SearchLimits& limits,
                              const SearchHooks& hooks);
 

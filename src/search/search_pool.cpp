@@ -122,7 +122,8 @@ SearchResult search_with_pool(SearchPool& pool, const Position& root, Transposit
         pool.shared.helper_nodes.store(0, std::memory_order_relaxed);
         pool.root = root;
         pool.table = &table;
-        pool.helper_limits = {NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, limits.max_depth};
+        pool.shared.goal_depth = limits.max_depth;
+        pool.helper_limits = {NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, 0};
         pool.helpers_searching = helper_count;
         ++pool.search_number;
     }
