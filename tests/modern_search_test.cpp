@@ -385,6 +385,32 @@ TEST(ModernSearch, StoppedFirstIterationPlaysALegalMove) {
     EXPECT_TRUE(result.unfinished);
 }
 
+// A singular extension's search leaves the hash move out: without the mate in one the side does
+// worse, the mate never comes back as the best line, and the position's own table entry stays as
+// the full search left it.
+TEST(SingularSearch, LeavesTheMoveOutAndTheEntryAlone) {
+    load_fen("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
+    Searcher searcher;
+    const SearchResult full = searcher.run(6);
+    ASSERT_EQ(text_of(full.move), "d1d8");
+    const Key key = position_key(position);
+    const TTProbe before = probe_table(searcher.table, key, 1);
+    ASSERT_TRUE(before.found);
+    SearchThread& t = *searcher.pool.threads[0];
+    t.pos = position;
+    const int score = search_excluding(t, searcher.table, full.move, full.score, 6);
+    EXPECT_LT(score, full.score) << "only slower mates are left";
+    if (t.pv_length[1] > 1) {
+        EXPECT_NE(text_of(t.pv[1][1]), "d1d8");
+    }
+    const TTProbe after = probe_table(searcher.table, key, 1);
+    EXPECT_TRUE(after.found);
+    EXPECT_EQ(after.score, before.score);
+    EXPECT_EQ(after.depth, before.depth);
+    EXPECT_EQ(after.bound, before.bound);
+    EXPECT_EQ(text_of(after.move), text_of(before.move));
+}
+
 TEST(ModernSearch, DeadDrawEndsAtOnce) {
     load_fen("4k3/8/8/8/8/8/3N4/4K3 w - - 0 1");
     Searcher searcher;
@@ -457,7 +483,7 @@ TEST(Bench, ModernNodeSignatureAtDepthEight) {
     for (const std::string& line : lines_of(run.output))
         if (line.rfind("Nodes searched: ", 0) == 0)
             total = std::stol(line.substr(16));
-    EXPECT_EQ(total, 164576) << run.output;
+    EXPECT_EQ(total, 167129) << run.output;
 }
 
 } // namespace

@@ -78,6 +78,12 @@ constexpr int QUIESCENCE_EVEN_TRADE_PLIES = 2;
 // Quiescence in check: the evasions are searched on this many plies.
 constexpr int QUIESCENCE_EVASION_PLIES = 6;
 
+// Singular extensions: a hash move this deep whose alternatives, searched to half the depth,
+// all fail below its score less SINGULAR_MARGIN per ply is extended by a ply.
+constexpr int SINGULAR_MIN_DEPTH = 8;
+constexpr int SINGULAR_TABLE_DEPTH_SLACK = 3; // the entry is at most this much shallower
+constexpr int SINGULAR_MARGIN = 2;            // centipawns per ply
+
 // History: credit depth^2 per cut-off, at most HISTORY_BONUS_MAX.
 constexpr int HISTORY_BONUS_MAX = 1600;
 
@@ -311,10 +317,12 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
             return alpha;
     }
 
-    // Step 4: the transposition table.
+    // Step 4: the transposition table (not in a search that leaves a move out: the entry is the
+    // whole node's).
     StackEntry& node = t.stack[t.pos.ply];
+    const bool excluding = node.excluded.from != 0;
     const TTProbe hit = probe_table(*t.table, node.key, t.pos.ply);
-    if (hit.found && !pv_node && hit.depth >= depth &&
+    if (hit.found && !pv_node && !excluding && hit.depth >= depth &&
         (hit.bound == BOUND_EXACT || (hit.bound == BOUND_LOWER && hit.score >= beta) ||
          (hit.bound == BOUND_UPPER && hit.score <= alpha)))
         return hit.score;
@@ -326,7 +334,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
         !in_check_now && t.pos.ply > 2 && eval > t.stack[t.pos.ply - 2].static_eval;
     t.stack[t.pos.ply + 1].killers[0] = t.stack[t.pos.ply + 1].killers[1] = NO_MOVE;
 
-    if (!pv_node && !in_check_now) {
+    if (!pv_node && !in_check_now && !excluding) {
         // Step 6: reverse futility pruning.
         if (depth <= REVERSE_FUTILITY_DEPTH && std::abs(beta) < MATE_BOUND &&
             eval - REVERSE_FUTILITY_MARGIN * depth + (improving ? IMPROVING_MARGIN : 0) >= beta)
@@ -351,6 +359,25 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     if (depth >= IIR_MIN_DEPTH && hit.move.from == 0)
         --depth;
 
+    // Step 8b: singular extension. The hash move is searched a ply deeper when every other move,
+    // searched to half the depth, falls short of its score by a margin; when even the others
+    // reach beta, the node is cut (multi-cut).
+    int hash_move_extension = 0;
+    if (!root && !excluding && depth >= SINGULAR_MIN_DEPTH && hit.move.from != 0 &&
+        hit.bound != BOUND_UPPER && hit.depth >= depth - SINGULAR_TABLE_DEPTH_SLACK &&
+        std::abs(hit.score) < MATE_BOUND) {
+        const int singular_beta = hit.score - SINGULAR_MARGIN * depth;
+        node.excluded = hit.move;
+        const int score = search(t, singular_beta - 1, singular_beta, (depth - 1) / 2);
+        node.excluded = NO_MOVE;
+        if (t.stopped)
+            return 0;
+        if (score < singular_beta)
+            hash_move_extension = 1;
+        else if (singular_beta >= beta)
+            return singular_beta;
+    }
+
     // Step 9: order: the hash move first, the other moves generated only when it gives no
     // cut-off.
     StagedPicker staged;
@@ -367,6 +394,8 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     Move* move = nullptr;
     int order_score = 0;
     while (next_staged_move(staged, t, move, order_score)) {
+        if (excluding && same_move_text(*move, node.excluded))
+            continue;
         const bool quiet = is_quiet(*move);
         // Step 10a: pruning near the leaves, once a move that is not lost has been found.
         if (!root && !in_check_now && best_score > -MATE_BOUND) {
@@ -400,7 +429,8 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
 
         // Step 10b: the first move with the full window, the others with a null window,
         // late quiet ones reduced, and searched again when they surprise.
-        const int new_depth = depth - 1;
+        const int new_depth =
+            depth - 1 + (hash_move_extension != 0 && same_move_text(*move, hit.move) ? 1 : 0);
         int score;
         if (legal == 1) {
             score = -search(t, -beta, -alpha, new_depth);
@@ -450,15 +480,16 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
             quiets_tried[quiet_count++] = *move;
     }
 
-    // Step 11: mate or stalemate.
+    // Step 11: mate or stalemate; with the one legal move left out, a fail low.
     if (legal == 0)
-        return in_check_now ? -MATE_SCORE + t.pos.ply : DRAW_SCORE;
+        return excluding ? alpha : in_check_now ? -MATE_SCORE + t.pos.ply : DRAW_SCORE;
 
     // Step 12: the table learns the result.
     const Bound bound = best_score >= beta       ? BOUND_LOWER
                         : alpha > original_alpha ? BOUND_EXACT
                                                  : BOUND_UPPER;
-    store_table(*t.table, node.key, t.pos.ply, best_score, depth, bound, best_move);
+    if (!excluding)
+        store_table(*t.table, node.key, t.pos.ply, best_score, depth, bound, best_move);
     return best_score;
 }
 
@@ -656,7 +687,7 @@ void start_search(SearchThread& t, TranspositionTable& table, const SearchLimits
     collect_game_keys(t);
     start_line(t);
     for (StackEntry& entry : t.stack)
-        entry.killers[0] = entry.killers[1] = NO_MOVE;
+        entry.killers[0] = entry.killers[1] = entry.excluded = NO_MOVE;
     t.stack[0].move = NO_MOVE;
     t.stack[0].static_eval = 0;
 }
@@ -676,7 +707,20 @@ void clear_search_thread(SearchThread& t) {
         for (Move& m : row)
             m = NO_MOVE;
     for (StackEntry& entry : t.stack)
-        entry.killers[0] = entry.killers[1] = NO_MOVE;
+        entry.killers[0] = entry.killers[1] = entry.excluded = NO_MOVE;
+}
+
+int search_excluding(SearchThread& t, TranspositionTable& table, const Move& excluded, int beta,
+                     int depth) {
+    const int saved_ply = t.pos.ply;
+    t.pos.ply = 1;
+    start_search(t, table, {NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, depth}, SearchHooks{});
+    t.root_depth = depth;
+    t.stack[1].excluded = excluded;
+    const int score = search(t, beta - 1, beta, depth);
+    t.stack[1].excluded = NO_MOVE;
+    t.pos.ply = saved_ply;
+    return score;
 }
 
 SearchResult search_position(SearchThread& t, TranspositionTable& table, const SearchLimits& limits,

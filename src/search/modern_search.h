@@ -28,6 +28,7 @@ struct StackEntry {
     int static_eval; // the evaluation of the position, when not in check
     bool in_check;   // the side to move is in check
     Move killers[2]; // quiet moves that caused cut-offs at this ply
+    Move excluded;   // the move a singular-extension search leaves out here, else NO_MOVE
 };
 
 // What the threads of one search share besides the table. The main thread reads the input and
@@ -78,6 +79,11 @@ struct SearchThread {
 int mate_moves(int score);
 // Empties the thread's tables of moves (history, counter-moves, killers): a new game.
 void clear_search_thread(SearchThread& t);
+// The null-window search at `beta` of t.pos to `depth` plies with `excluded` left out of its
+// moves, as a singular extension searches a node; the best line found is in t.pv[1]. The table's
+// entry for t.pos is left as it was.
+int search_excluding(SearchThread& t, TranspositionTable& table, const Move& excluded, int beta,
+                     int depth);
 // Searches t.pos within `limits`, reporting through `hooks`, with `table`; t.pos is the same
 // afterwards. Reads the game record for repetitions. With t.shared set, the thread also stops
 // when it says so; a helper uses neither hooks nor clock, and says so itself when it finishes
