@@ -3,7 +3,6 @@
 // the search must solve at a fixed depth.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <string>
 #include <tuple>

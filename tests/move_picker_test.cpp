@@ -9,7 +9,6 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board_state.h"
-#include "eval/evaluate.h"
 #include "search/modern_ordering.h"
 #include "search/modern_search.h"
 

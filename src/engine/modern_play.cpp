@@ -45,32 +45,6 @@ struct ModernEngine {
 
 ModernEngine modern; // the engine's one instance
 
-// The table and threads exist once the modern search is selected, so that a classic session
-// never pays for them. A new size or thread count is taken up when it is set, never under a
-// running search, and every thread's tables and the shared table start empty, as in a new game.
-// A size that cannot be had leaves the table as it was (or, when there is none yet, the default
-// size).
-bool ensure_tables() {
-    bool ready = true;
-    if (search_thread_count(modern.pool) != modern.thread_count) {
-        const int threads = set_search_threads(modern.pool, modern.thread_count);
-        clear_table(modern.table);
-        ready = threads == modern.thread_count;
-        modern.thread_count = threads;
-    }
-    if (modern.table_megabytes == modern.hash_megabytes)
-        return ready;
-    if (resize_table(modern.table, modern.hash_megabytes)) {
-        modern.table_megabytes = modern.hash_megabytes;
-        clear_search_pool(modern.pool);
-        return ready;
-    }
-    if (modern.table_megabytes == 0 && resize_table(modern.table, DEFAULT_HASH_MB))
-        modern.table_megabytes = DEFAULT_HASH_MB;
-    modern.hash_megabytes = modern.table_megabytes;
-    return false;
-}
-
 // Appends the principal variation to `out`, each move written through `format`.
 int append_pv(char* out, int used, const SearchReport& report, const char* format) {
     for (int i = 0; i < report.pv_length && used < LINE_CAPACITY - MOVE_TEXT_LENGTH - 2; ++i) {
@@ -150,8 +124,30 @@ bool set_move_overhead(long milliseconds) {
     return true;
 }
 
+// The table and threads exist once the modern search is selected, so that a classic session
+// never pays for them. A new size or thread count is taken up when it is set, never under a
+// running search, and every thread's tables and the shared table start empty, as in a new game.
+// A size that cannot be had leaves the table as it was (or, when there is none yet, the default
+// size).
 bool ready_modern_tables() {
-    return ensure_tables();
+    bool ready = true;
+    if (search_thread_count(modern.pool) != modern.thread_count) {
+        const int threads = set_search_threads(modern.pool, modern.thread_count);
+        clear_table(modern.table);
+        ready = threads == modern.thread_count;
+        modern.thread_count = threads;
+    }
+    if (modern.table_megabytes == modern.hash_megabytes)
+        return ready;
+    if (resize_table(modern.table, modern.hash_megabytes)) {
+        modern.table_megabytes = modern.hash_megabytes;
+        clear_search_pool(modern.pool);
+        return ready;
+    }
+    if (modern.table_megabytes == 0 && resize_table(modern.table, DEFAULT_HASH_MB))
+        modern.table_megabytes = DEFAULT_HASH_MB;
+    modern.hash_megabytes = modern.table_megabytes;
+    return false;
 }
 
 int modern_table_megabytes() {
@@ -193,7 +189,7 @@ ClockState xboard_clock_state() {
 }
 
 SearchResult modern_search(const SearchLimits& limits) {
-    ensure_tables();
+    ready_modern_tables();
     modern.last_reported_move = NO_MOVE;
     const SearchResult result =
         search_with_pool(modern.pool, position, modern.table, limits, MODERN_HOOKS);
@@ -225,7 +221,7 @@ SearchResult modern_search(const SearchLimits& limits) {
 }
 
 void prepare_modern_bench() {
-    ensure_tables();
+    ready_modern_tables();
     clear_modern_tables();
 }
 

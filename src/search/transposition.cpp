@@ -154,7 +154,7 @@ void store_table(TranspositionTable& table, Key key, int height, int score, int 
     TTBucket& bucket = bucket_of(table, key);
     // The entry of the same position, else the one whose depth, less its age, is the least.
     TTEntry* target = &bucket.entries[0];
-    EntryFields old = read_entry(*target);
+    EntryFields old{}; // the first entry read always sets it
     int worst = 1 << 30;
     for (TTEntry& e : bucket.entries) {
         const EntryFields f = read_entry(e);
