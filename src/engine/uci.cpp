@@ -28,6 +28,7 @@
 #include "search/search_pool.h"
 #include "search/think.h"
 #include "search/transposition.h"
+#include "search/tunable.h"
 #include "version.h"
 
 namespace tarvik {
@@ -106,6 +107,11 @@ void send_identity() {
     send("option name Threads type spin default 1 min 1 max %d\n", MAX_SEARCH_THREADS);
     send("option name Move Overhead type spin default %d min 0 max %d\n", DEFAULT_MOVE_OVERHEAD_MS,
          MAX_MOVE_OVERHEAD_MS);
+    int tunable_count = 0;
+    const Tunable* list = tunables(tunable_count);
+    for (int i = 0; i < tunable_count; ++i)
+        send("option name %s type spin default %d min %d max %d\n", list[i].name, list[i].initial,
+             list[i].low, list[i].high);
     if (!book_loaded)
         send("info string Error opening book file, %s\n", BOOK_FILE_NAME);
     send("uciok\n");
@@ -253,7 +259,7 @@ bool apply_option(const Tokens& tokens) {
         clear_modern_tables();
         return true;
     }
-    return false;
+    return has_value && read_count(value, number) && set_tunable(name, number);
 }
 
 // A table size taken up now, so that "readyok" and the next "go" find the table ready; one

@@ -16,6 +16,7 @@
 #include "eval/line_sums.h"
 #include "eval/tables.h"
 #include "search/modern_ordering.h"
+#include "search/tunable.h"
 
 namespace tarvik {
 
@@ -31,47 +32,48 @@ constexpr int FIFTY_MOVE_PLIES = 100;
 constexpr int CHECK_EXTENSION_DEPTH_FACTOR = 2;
 
 // Aspiration windows, centipawns.
-constexpr int ASPIRATION_MIN_DEPTH = 5;
-constexpr int ASPIRATION_WINDOW = 20;
+TARVIK_TUNABLE(ASPIRATION_MIN_DEPTH, 5, 2, 10);
+TARVIK_TUNABLE(ASPIRATION_WINDOW, 20, 5, 80);
 
 // Reverse futility: a static evaluation this far above beta at low depth is a cut-off.
-constexpr int REVERSE_FUTILITY_DEPTH = 8;
-constexpr int REVERSE_FUTILITY_MARGIN = 80; // per ply
-constexpr int IMPROVING_MARGIN = 40;
+TARVIK_TUNABLE(REVERSE_FUTILITY_DEPTH, 8, 3, 12);
+TARVIK_TUNABLE(REVERSE_FUTILITY_MARGIN, 80, 20, 200); // per ply
+TARVIK_TUNABLE(IMPROVING_MARGIN, 40, 0, 120);
 
 // Null move: reduction NULL_BASE + depth / NULL_DEPTH_DIVISOR, more when far above beta.
-constexpr int NULL_MIN_DEPTH = 3;
-constexpr int NULL_BASE = 3;
-constexpr int NULL_DEPTH_DIVISOR = 4;
-constexpr int NULL_EVAL_DIVISOR = 200;
-constexpr int NULL_EVAL_MAX = 3;
+TARVIK_TUNABLE(NULL_MIN_DEPTH, 3, 1, 6);
+TARVIK_TUNABLE(NULL_BASE, 3, 1, 6);
+TARVIK_TUNABLE(NULL_DEPTH_DIVISOR, 4, 2, 8);
+TARVIK_TUNABLE(NULL_EVAL_DIVISOR, 200, 50, 500);
+TARVIK_TUNABLE(NULL_EVAL_MAX, 3, 0, 6);
 
 // Internal iterative reduction: a node this deep without a hash move searches one ply less.
-constexpr int IIR_MIN_DEPTH = 4;
+TARVIK_TUNABLE(IIR_MIN_DEPTH, 4, 2, 10);
 
 // Futility pruning of quiet moves near the leaves.
-constexpr int FUTILITY_DEPTH = 6;
-constexpr int FUTILITY_BASE = 80;
-constexpr int FUTILITY_MARGIN = 80; // per ply
+TARVIK_TUNABLE(FUTILITY_DEPTH, 6, 2, 12);
+TARVIK_TUNABLE(FUTILITY_BASE, 80, 0, 250);
+TARVIK_TUNABLE(FUTILITY_MARGIN, 80, 20, 200); // per ply
 
 // Late move pruning: quiet moves after this many at low depth are not searched.
-constexpr int LMP_DEPTH = 8;
-constexpr int LMP_BASE = 3;
+TARVIK_TUNABLE(LMP_DEPTH, 8, 2, 12);
+TARVIK_TUNABLE(LMP_BASE, 3, 1, 10);
 
 // SEE pruning near the leaves, centipawns per ply (captures: per ply squared).
-constexpr int SEE_PRUNE_DEPTH = 8;
-constexpr int SEE_QUIET_MARGIN = 60;
-constexpr int SEE_CAPTURE_MARGIN = 20;
+TARVIK_TUNABLE(SEE_PRUNE_DEPTH, 8, 2, 12);
+TARVIK_TUNABLE(SEE_QUIET_MARGIN, 60, 10, 150);
+TARVIK_TUNABLE(SEE_CAPTURE_MARGIN, 20, 5, 60);
 
-// Late move reductions: LMR_BASE + ln(depth) ln(move number) / LMR_DIVISOR plies.
-constexpr double LMR_BASE = 0.75;
-constexpr double LMR_DIVISOR = 2.25;
-constexpr int LMR_MIN_DEPTH = 3;
-constexpr int LMR_MIN_MOVES = 2; // moves searched in full before any is reduced
-constexpr int LMR_HISTORY_DIVISOR = 6000;
+// Late move reductions: LMR_BASE + ln(depth) ln(move number) / LMR_DIVISOR plies, both in
+// hundredths.
+TARVIK_TUNABLE(LMR_BASE, 75, 0, 200);
+TARVIK_TUNABLE(LMR_DIVISOR, 225, 100, 500);
+TARVIK_TUNABLE(LMR_MIN_DEPTH, 3, 1, 6);
+TARVIK_TUNABLE(LMR_MIN_MOVES, 2, 1, 6); // moves searched in full before any is reduced
+TARVIK_TUNABLE(LMR_HISTORY_DIVISOR, 6000, 1500, 24000);
 
 // Quiescence delta pruning: a capture that cannot bring the score near alpha is skipped.
-constexpr int DELTA_MARGIN = 200;
+TARVIK_TUNABLE(DELTA_MARGIN, 200, 50, 500);
 // Quiescence: even exchanges are searched on this many plies, then only winning ones, so that a
 // board full of queens that can take each other does not explode.
 constexpr int QUIESCENCE_EVEN_TRADE_PLIES = 2;
@@ -80,12 +82,12 @@ constexpr int QUIESCENCE_EVASION_PLIES = 6;
 
 // Singular extensions: a hash move this deep whose alternatives, searched to half the depth,
 // all fail below its score less SINGULAR_MARGIN per ply is extended by a ply.
-constexpr int SINGULAR_MIN_DEPTH = 8;
-constexpr int SINGULAR_TABLE_DEPTH_SLACK = 3; // the entry is at most this much shallower
-constexpr int SINGULAR_MARGIN = 2;            // centipawns per ply
+TARVIK_TUNABLE(SINGULAR_MIN_DEPTH, 8, 4, 12);
+TARVIK_TUNABLE(SINGULAR_TABLE_DEPTH_SLACK, 3, 1, 6); // the entry is at most this much shallower
+TARVIK_TUNABLE(SINGULAR_MARGIN, 2, 1, 8);            // centipawns per ply
 
 // History: credit depth^2 per cut-off, at most HISTORY_BONUS_MAX.
-constexpr int HISTORY_BONUS_MAX = 1600;
+TARVIK_TUNABLE(HISTORY_BONUS_MAX, 1600, 200, 8000);
 
 // --- The line: moves made with their keys, sums and repetition entries ---
 
@@ -601,9 +603,9 @@ void init_reductions(SearchThread& t) {
     for (int d = 0; d < LMR_TABLE_SIZE; ++d)
         for (int m = 0; m < LMR_TABLE_SIZE; ++m)
             t.reductions[d][m] =
-                d == 0 || m == 0
-                    ? 0
-                    : static_cast<int>(LMR_BASE + std::log(d) * std::log(m) / LMR_DIVISOR);
+                d == 0 || m == 0 ? 0
+                                 : static_cast<int>(LMR_BASE / 100.0 + std::log(d) * std::log(m) /
+                                                                           (LMR_DIVISOR / 100.0));
 }
 
 // The game's positions since the last capture or pawn move, before the current one.
