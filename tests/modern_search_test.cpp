@@ -14,6 +14,7 @@
 #include "board/zobrist.h"
 #include "board_state.h"
 #include "engine_process.h"
+#include "search/modern_ordering.h"
 #include "search/search_pool.h"
 #include "search/time_manager.h"
 #include "search/transposition.h"
@@ -408,6 +409,50 @@ TEST(SingularSearch, LeavesTheMoveOutAndTheEntryAlone) {
     EXPECT_EQ(after.depth, before.depth);
     EXPECT_EQ(after.bound, before.bound);
     EXPECT_EQ(text_of(after.move), text_of(before.move));
+}
+
+// Only the pawn break g6 wins this rook ending, and its point lies deep. With the
+// only move extended the search finds it at depth 13; without the extension it needs 15.
+TEST(SingularSearch, OnlyWinningMoveIsFoundSooner) {
+    load_fen("2r3k1/pppR1pp1/4p3/4P1P1/5P2/1P4K1/P1P5/8 w - - 0 1");
+    Searcher searcher;
+    EXPECT_EQ(text_of(searcher.run(14).move), "g5g6");
+}
+
+// --- Histories ---
+
+// True when every credit of the thread lies within +-HISTORY_MAX; `any` is set when one is not 0.
+bool histories_in_bounds(const SearchThread& t, bool& any) {
+    for (const auto& side : t.history)
+        for (const auto& from : side)
+            for (int value : from) {
+                any = any || value != 0;
+                if (value < -HISTORY_MAX || value > HISTORY_MAX)
+                    return false;
+            }
+    return true;
+}
+
+// Long searches on two threads push the credits towards their bounds but never past them, and
+// a new game empties them.
+TEST(Histories, StayWithinBoundsAndAreClearedByANewGame) {
+    Searcher searcher(2);
+    for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                            "r1bq1rk1/pp2ppbp/2np2p1/2n5/P3PP2/N1P2N2/1PB3PP/R1B1QRK1 b - - 0 1"}) {
+        load_fen(fen);
+        searcher.run(14);
+    }
+    for (const auto& thread : searcher.pool.threads) {
+        bool any = false;
+        EXPECT_TRUE(histories_in_bounds(*thread, any));
+        EXPECT_TRUE(any) << "the searches gave credits";
+    }
+    clear_search_pool(searcher.pool);
+    for (const auto& thread : searcher.pool.threads) {
+        bool any = false;
+        EXPECT_TRUE(histories_in_bounds(*thread, any));
+        EXPECT_FALSE(any) << "a new game keeps no credit";
+    }
 }
 
 TEST(ModernSearch, DeadDrawEndsAtOnce) {

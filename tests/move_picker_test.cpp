@@ -1,9 +1,11 @@
 // The modern search's staged move picker: every generated move comes out exactly once, the hash
-// move first and never again, a stale hash move never, and the scores handed out never rise.
+// move first and never again, a stale hash move never, and the scores handed out never rise,
+// with an empty history and with one at its bounds.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "board/movegen.h"
@@ -42,15 +44,20 @@ const PickerCase PICKER_CASES[] = {
 
 class StagedPicker : public ::testing::TestWithParam<PickerCase> {};
 
+// A history at its bounds scores quiet moves as high and as low as they go.
+void fill_history(SearchThread& t) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> credit(-HISTORY_MAX, HISTORY_MAX);
+    for (auto& side : t.history)
+        for (auto& from : side)
+            for (int& value : from)
+                value = credit(random);
+}
+
 TEST_P(StagedPicker, EveryMoveOnceHashMoveFirstScoresNeverRise) {
     const PickerCase& c = GetParam();
     load_fen(c.fen);
     position.ply = 1;
-    auto thread = std::make_unique<SearchThread>();
-    clear_search_thread(*thread);
-    thread->pos = position;
-    sum_pieces(thread->pos, thread->sums);
-
     MoveList generated;
     generate_moves(position, generated);
     std::map<std::string, int> expected;
@@ -68,22 +75,31 @@ TEST_P(StagedPicker, EveryMoveOnceHashMoveFirstScoresNeverRise) {
         hash.from = sq(hash_text.substr(0, 2).c_str());
         hash.to = sq(hash_text.substr(2, 2).c_str());
     }
-    tarvik::StagedPicker staged;
-    start_staged_moves(staged, *thread, hash);
-    std::map<std::string, int> handed_out;
-    Move* move = nullptr;
-    int score = 0, previous = 0, count = 0;
-    while (next_staged_move(staged, *thread, move, score)) {
-        const std::string text = text_of(*move);
-        if (count == 0)
-            EXPECT_EQ(text == c.hash_move, c.hash_move_playable) << "first: " << text;
-        else
-            EXPECT_LE(score, previous) << text << " after a move scored " << previous;
-        ++handed_out[text];
-        previous = score;
-        ++count;
+    auto thread = std::make_unique<SearchThread>();
+    for (const bool full_history : {false, true}) {
+        SCOPED_TRACE(full_history ? "full history" : "empty history");
+        clear_search_thread(*thread);
+        if (full_history)
+            fill_history(*thread);
+        thread->pos = position;
+        sum_pieces(thread->pos, thread->sums);
+        tarvik::StagedPicker staged;
+        start_staged_moves(staged, *thread, hash);
+        std::map<std::string, int> handed_out;
+        Move* move = nullptr;
+        int score = 0, previous = 0, count = 0;
+        while (next_staged_move(staged, *thread, move, score)) {
+            const std::string text = text_of(*move);
+            if (count == 0)
+                EXPECT_EQ(text == c.hash_move, c.hash_move_playable) << "first: " << text;
+            else
+                EXPECT_LE(score, previous) << text << " after a move scored " << previous;
+            ++handed_out[text];
+            previous = score;
+            ++count;
+        }
+        EXPECT_EQ(handed_out, expected);
     }
-    EXPECT_EQ(handed_out, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modern, StagedPicker, ::testing::ValuesIn(PICKER_CASES),
