@@ -3,6 +3,7 @@
 // the search must solve at a fixed depth.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <tuple>
@@ -14,7 +15,7 @@
 #include "board/zobrist.h"
 #include "board_state.h"
 #include "engine_process.h"
-#include "search/modern_ordering.h"
+#include "search/history.h"
 #include "search/search_pool.h"
 #include "search/time_manager.h"
 #include "search/transposition.h"
@@ -423,13 +424,21 @@ TEST(SingularSearch, OnlyWinningMoveIsFoundSooner) {
 
 // True when every credit of the thread lies within +-HISTORY_MAX; `any` is set when one is not 0.
 bool histories_in_bounds(const SearchThread& t, bool& any) {
+    auto check = [&](int value) {
+        any = any || value != 0;
+        return value >= -HISTORY_MAX && value <= HISTORY_MAX;
+    };
     for (const auto& side : t.history)
         for (const auto& from : side)
-            for (int value : from) {
-                any = any || value != 0;
-                if (value < -HISTORY_MAX || value > HISTORY_MAX)
+            for (int value : from)
+                if (!check(value))
                     return false;
-            }
+    for (const auto& piece : t.continuation)
+        for (const ContinuationRow& row : piece)
+            for (const auto& target_piece : row)
+                for (std::int16_t value : target_piece)
+                    if (!check(value))
+                        return false;
     return true;
 }
 
@@ -527,7 +536,7 @@ TEST(Bench, ModernNodeSignatureAtDepthEight) {
     for (const std::string& line : lines_of(run.output))
         if (line.rfind("Nodes searched: ", 0) == 0)
             total = std::stol(line.substr(16));
-    EXPECT_EQ(total, 167129) << run.output;
+    EXPECT_EQ(total, 162483) << run.output;
 }
 
 } // namespace

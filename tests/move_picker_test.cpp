@@ -1,8 +1,9 @@
 // The modern search's staged move picker: every generated move comes out exactly once, the hash
 // move first and never again, a stale hash move never, and the scores handed out never rise,
-// with an empty history and with one at its bounds.
+// with empty histories and with histories at their bounds.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <random>
@@ -44,14 +45,21 @@ const PickerCase PICKER_CASES[] = {
 
 class StagedPicker : public ::testing::TestWithParam<PickerCase> {};
 
-// A history at its bounds scores quiet moves as high and as low as they go.
-void fill_history(SearchThread& t) {
+// Histories at their bounds, a previous move's continuation row among them, score quiet moves
+// as high and as low as they go.
+void fill_histories(SearchThread& t) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> credit(-HISTORY_MAX, HISTORY_MAX);
     for (auto& side : t.history)
         for (auto& from : side)
             for (int& value : from)
                 value = credit(random);
+    for (auto& piece : t.continuation)
+        for (ContinuationRow& row : piece)
+            for (auto& target_piece : row)
+                for (std::int16_t& value : target_piece)
+                    value = static_cast<std::int16_t>(credit(random));
+    t.stack[0].continuation = &t.continuation[W_KNIGHT - 1][history_square(F3)];
 }
 
 TEST_P(StagedPicker, EveryMoveOnceHashMoveFirstScoresNeverRise) {
@@ -76,11 +84,12 @@ TEST_P(StagedPicker, EveryMoveOnceHashMoveFirstScoresNeverRise) {
         hash.to = sq(hash_text.substr(2, 2).c_str());
     }
     auto thread = std::make_unique<SearchThread>();
-    for (const bool full_history : {false, true}) {
-        SCOPED_TRACE(full_history ? "full history" : "empty history");
+    for (const bool full_histories : {false, true}) {
+        SCOPED_TRACE(full_histories ? "full histories" : "empty histories");
         clear_search_thread(*thread);
-        if (full_history)
-            fill_history(*thread);
+        thread->stack[0].continuation = nullptr;
+        if (full_histories)
+            fill_histories(*thread);
         thread->pos = position;
         sum_pieces(thread->pos, thread->sums);
         tarvik::StagedPicker staged;

@@ -17,7 +17,8 @@ namespace tarvik {
 
 namespace {
 
-// Each band spans more than the scores within it: history, 16 x victim value less the attacker's.
+// Each band spans more than the scores within it: three histories, 16 x victim value less the
+// attacker's.
 constexpr int BAND = ORDER_BAND;
 constexpr int HASH_MOVE_SCORE = 6 * BAND;
 constexpr int GOOD_CAPTURE_BASE = 4 * BAND; // plus 16 x victim value less the attacker's
@@ -27,7 +28,7 @@ constexpr int COUNTER_MOVE_SCORE = KILLER1_SCORE - 2;
 constexpr int LOSING_CAPTURE_BASE = -3 * BAND; // below every history score
 constexpr int UNDER_PROMOTION_SCORE = -5 * BAND;
 constexpr int VICTIM_WEIGHT = 16;
-static_assert(HISTORY_MAX < BAND / 2 && VICTIM_WEIGHT * 2 * SEE_QUEEN < BAND / 2);
+static_assert(3 * HISTORY_MAX < BAND / 2 && VICTIM_WEIGHT * 2 * SEE_QUEEN < BAND / 2);
 // A waiting quiet move comes after every winning capture and before the killers.
 static_assert(PENDING_QUIET_SCORE - BAND / 2 >= KILLER1_SCORE &&
               PENDING_QUIET_SCORE + BAND / 2 <= GOOD_CAPTURE_BASE);
@@ -91,11 +92,22 @@ bool settle_exchange(MovePicker& picker, const SearchThread& t, int i) {
 }
 
 // What a quiet move's score is made of at the node at ply: the killers, the counter-move of the
-// last move and the side's history.
+// last move, the side's history and the continuation rows of the last two moves (an empty row
+// where there is no such move).
 struct QuietScores {
     std::uint64_t killer1, killer2, counter;
     const int* history;
+    const ContinuationRow* previous;
+    const ContinuationRow* before_previous;
+    const Position* pos;
 };
+
+const ContinuationRow EMPTY_CONTINUATION{};
+
+const ContinuationRow& continuation_or_empty(const SearchThread& t, int ply) {
+    return ply >= 1 && t.stack[ply].continuation != nullptr ? *t.stack[ply].continuation
+                                                            : EMPTY_CONTINUATION;
+}
 
 QuietScores quiet_scores(const SearchThread& t) {
     const int ply = t.pos.ply;
@@ -103,8 +115,20 @@ QuietScores quiet_scores(const SearchThread& t) {
     const StackEntry& parent = t.stack[ply - 1];
     const Move counter =
         ply > 1 && parent.move.from != 0 ? t.counter_moves[parent.piece][parent.move.to] : NO_MOVE;
-    return {move_text(node.killers[0]), move_text(node.killers[1]), move_text(counter),
-            &t.history[t.pos.side_to_move][0][0]};
+    return {move_text(node.killers[0]),
+            move_text(node.killers[1]),
+            move_text(counter),
+            &t.history[t.pos.side_to_move][0][0],
+            &continuation_or_empty(t, ply - 1),
+            &continuation_or_empty(t, ply - 2),
+            &t.pos};
+}
+
+int history_of(const QuietScores& q, const Move& m) {
+    const int piece = q.pos->board[m.from] - 1;
+    const int to = history_square(m.to);
+    return q.history[m.from * BOARD_CELLS + m.to] + (*q.previous)[piece][to] +
+           (*q.before_previous)[piece][to];
 }
 
 int quiet_score(const QuietScores& q, const Move& m, std::uint64_t text) {
@@ -114,7 +138,7 @@ int quiet_score(const QuietScores& q, const Move& m, std::uint64_t text) {
         return KILLER2_SCORE;
     if (text == q.counter)
         return COUNTER_MOVE_SCORE;
-    return q.history[m.from * BOARD_CELLS + m.to];
+    return history_of(q, m);
 }
 
 // Keys below every move's, after the last one: the scan for the best reads whole groups.
@@ -238,6 +262,13 @@ void drop_quiet_moves(MovePicker& picker) {
     }
     picker.list.count = kept;
     pad_keys(picker);
+}
+
+int worst_continuation(const SearchThread& t, const Move& move) {
+    const QuietScores q = quiet_scores(t);
+    const int piece = t.pos.board[move.from] - 1;
+    const int to = history_square(move.to);
+    return std::min((*q.previous)[piece][to], (*q.before_previous)[piece][to]);
 }
 
 bool is_losing_capture_score(int score) {

@@ -1,6 +1,6 @@
 // Move ordering of the modern search: the hash move, winning captures by victim and attacker,
-// killers, the counter-move, quiet moves by history, losing captures last. The hash move is tried
-// before any move is generated; the quiet moves are scored only once the winning captures are
+// killers, the counter-move, quiet moves by their histories, losing captures last. The hash move is
+// tried before any move is generated; the quiet moves are scored only once the winning captures are
 // done, with the history those captures' searches left. Moves are picked best first, so a
 // cut-off spares the rest of the work.
 #pragma once
@@ -9,13 +9,12 @@
 #include <cstring>
 
 #include "board/position.h"
+#include "search/history.h"
 #include "search/transposition.h"
 
 namespace tarvik {
 
 struct SearchThread;
-
-constexpr int HISTORY_MAX = 16384; // history scores stay within +-HISTORY_MAX
 
 // Bits of a pick key that hold the move's place in the list.
 constexpr int PICK_INDEX_BITS = 9;
@@ -65,6 +64,9 @@ void score_captures(MovePicker& picker, const Position& pos, const Move& hash_mo
 // The best move not yet picked, or false when none is left; `score` gets its ordering score.
 // Reads the thread's position and sums, at the node the moves were scored for.
 inline bool pick_move(MovePicker& picker, const SearchThread& t, Move*& move, int& score);
+// The lower of a quiet move's two continuation credits at the thread's node: after the last
+// move and after the side's own move before it.
+int worst_continuation(const SearchThread& t, const Move& move);
 // Takes the quiet moves out of those not yet picked.
 void drop_quiet_moves(MovePicker& picker);
 // True for a score that score_moves gives a capture losing material by SEE.

@@ -55,6 +55,11 @@ TARVIK_TUNABLE(FUTILITY_DEPTH, 6, 2, 12);
 TARVIK_TUNABLE(FUTILITY_BASE, 80, 0, 250);
 TARVIK_TUNABLE(FUTILITY_MARGIN, 80, 20, 200); // per ply
 
+// Continuation pruning: at this depth or less (a ply less when improving), a quiet move that
+// either continuation history holds below -CONTINUATION_PRUNE_MARGIN is not searched.
+TARVIK_TUNABLE(CONTINUATION_PRUNE_DEPTH, 3, 1, 6);
+TARVIK_TUNABLE(CONTINUATION_PRUNE_MARGIN, 0, 0, 4000);
+
 // Late move pruning: quiet moves after this many at low depth are not searched.
 TARVIK_TUNABLE(LMP_DEPTH, 8, 2, 12);
 TARVIK_TUNABLE(LMP_BASE, 3, 1, 10);
@@ -70,7 +75,7 @@ TARVIK_TUNABLE(LMR_BASE, 75, 0, 200);
 TARVIK_TUNABLE(LMR_DIVISOR, 225, 100, 500);
 TARVIK_TUNABLE(LMR_MIN_DEPTH, 3, 1, 6);
 TARVIK_TUNABLE(LMR_MIN_MOVES, 2, 1, 6); // moves searched in full before any is reduced
-TARVIK_TUNABLE(LMR_HISTORY_DIVISOR, 6000, 1500, 24000);
+TARVIK_TUNABLE(LMR_HISTORY_DIVISOR, 6000, 1500, 24000); // side history credits per ply
 
 // Quiescence delta pruning: a capture that cannot bring the score near alpha is skipped.
 TARVIK_TUNABLE(DELTA_MARGIN, 200, 50, 500);
@@ -117,6 +122,7 @@ bool make_line_move(SearchThread& t, Move& move, bool in_check) {
     StackEntry& node = t.stack[t.pos.ply];
     parent.move = move;
     parent.piece = piece;
+    parent.continuation = &t.continuation[piece - 1][history_square(move.to)];
     node.extras = castling_en_passant_key(t.pos);
     node.key = key_after_move(parent.key, parent.extras, node.extras, move, piece);
     prefetch_table(*t.table, node.key);
@@ -145,6 +151,7 @@ NullSave make_null_move(SearchThread& t) {
     t.pos.side_to_move ^= 1;
     StackEntry& parent = t.stack[t.pos.ply];
     parent.move = NO_MOVE;
+    parent.continuation = nullptr;
     ++t.pos.ply;
     StackEntry& node = t.stack[t.pos.ply];
     node.extras = castling_en_passant_key(t.pos);
@@ -228,8 +235,14 @@ void update_pv(SearchThread& t, const Move& move) {
     t.pv_length[p] = std::max(t.pv_length[p + 1], p + 1);
 }
 
-void add_history(int& entry, int bonus) {
-    entry += bonus - entry * std::abs(bonus) / HISTORY_MAX;
+// The move's credits in its side's history and in the continuation rows of the last two moves.
+void add_quiet_history(SearchThread& t, const Move& move, int bonus) {
+    add_history(t.history[t.pos.side_to_move][move.from][move.to], bonus);
+    const int piece = t.pos.board[move.from] - 1;
+    const int to = history_square(move.to);
+    for (int back = 1; back <= 2 && t.pos.ply - back >= 1; ++back)
+        if (ContinuationRow* row = t.stack[t.pos.ply - back].continuation)
+            add_history((*row)[piece][to], bonus);
 }
 
 // A quiet move caused a cut-off: it becomes a killer and the counter-move, gains history, and
@@ -245,10 +258,9 @@ void reward_quiet(SearchThread& t, const Move& best, const Move* tried, int trie
     if (t.pos.ply > 1 && parent.move.from != 0)
         t.counter_moves[parent.piece][parent.move.to] = best;
     const int bonus = std::min(depth * depth, HISTORY_BONUS_MAX);
-    auto& history = t.history[t.pos.side_to_move];
-    add_history(history[best.from][best.to], bonus);
+    add_quiet_history(t, best, bonus);
     for (int i = 0; i < tried_count; ++i)
-        add_history(history[tried[i].from][tried[i].to], -bonus);
+        add_quiet_history(t, tried[i], -bonus);
 }
 
 // --- Limits ---
@@ -406,6 +418,9 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
                 drop_quiet_moves(staged.picker);
                 continue;
             }
+            if (quiet && depth <= CONTINUATION_PRUNE_DEPTH - (improving ? 1 : 0) &&
+                worst_continuation(t, *move) < -CONTINUATION_PRUNE_MARGIN)
+                continue;
             // Futility: a quiet move cannot lift a hopeless evaluation to alpha, unless it
             // checks.
             if (quiet && depth <= FUTILITY_DEPTH &&
@@ -425,6 +440,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
         // In check, a move that cannot answer it is illegal: it is not made.
         if (in_check_now && !may_answer_check(t.pos, *move, answers))
             continue;
+        const int history = quiet ? t.history[t.pos.side_to_move][move->from][move->to] : 0;
         if (!make_line_move(t, *move, in_check_now))
             continue;
         ++legal;
@@ -442,9 +458,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
                 (quiet || is_losing_capture_score(order_score))) {
                 reduction = t.reductions[std::min(depth, LMR_TABLE_SIZE - 1)]
                                         [std::min(legal, LMR_TABLE_SIZE - 1)];
-                if (quiet)
-                    reduction -= t.history[t.pos.side_to_move ^ 1][move->from][move->to] /
-                                 LMR_HISTORY_DIVISOR;
+                reduction -= history / LMR_HISTORY_DIVISOR;
                 reduction += pv_node ? -1 : 0;
                 reduction += improving ? 0 : 1;
                 reduction += t.stack[t.pos.ply].in_check ? -1 : 0;
@@ -688,8 +702,10 @@ void start_search(SearchThread& t, TranspositionTable& table, const SearchLimits
     t.pos.captures_only = 0;
     collect_game_keys(t);
     start_line(t);
-    for (StackEntry& entry : t.stack)
+    for (StackEntry& entry : t.stack) {
         entry.killers[0] = entry.killers[1] = entry.excluded = NO_MOVE;
+        entry.continuation = nullptr;
+    }
     t.stack[0].move = NO_MOVE;
     t.stack[0].static_eval = 0;
 }
@@ -705,6 +721,7 @@ int mate_moves(int score) {
 void clear_search_thread(SearchThread& t) {
     clear_eval_state(t.eval);
     std::memset(t.history, 0, sizeof t.history);
+    std::memset(t.continuation, 0, sizeof t.continuation);
     for (auto& row : t.counter_moves)
         for (Move& m : row)
             m = NO_MOVE;

@@ -9,6 +9,7 @@
 #include "board/position.h"
 #include "board/zobrist.h"
 #include "eval/tapered_eval.h"
+#include "search/history.h"
 #include "search/search_api.h"
 #include "search/time_manager.h"
 #include "search/transposition.h"
@@ -29,6 +30,8 @@ struct StackEntry {
     bool in_check;   // the side to move is in check
     Move killers[2]; // quiet moves that caused cut-offs at this ply
     Move excluded;   // the move a singular-extension search leaves out here, else NO_MOVE
+    // The continuation row of `move` (its piece and target), null for a null move or none yet.
+    ContinuationRow* continuation;
 };
 
 // What the threads of one search share besides the table. The main thread reads the input and
@@ -63,6 +66,8 @@ struct SearchThread {
     int root_best_score = 0;
     int history[2][BOARD_CELLS][BOARD_CELLS]; // quiet move credits by side, from, to
     Move counter_moves[17][BOARD_CELLS];      // reply to the previous move, by its piece and target
+    // Quiet move credits after an earlier move, by its piece (less one) and target.
+    ContinuationRow continuation[HISTORY_PIECES][HISTORY_SQUARES];
     StackEntry stack[MAX_PLY + 2];
     // Keys (without castling and en passant) of the game's positions and then of the line:
     // entry game_key_count + ply - 1 is the position at `ply`.
@@ -77,7 +82,7 @@ struct SearchThread {
 // Moves to the mate a score announces, negative when the side to move is mated; 0 for a score
 // that is no mate.
 int mate_moves(int score);
-// Empties the thread's tables of moves (history, counter-moves, killers): a new game.
+// Empties the thread's tables of moves (histories, counter-moves, killers): a new game.
 void clear_search_thread(SearchThread& t);
 // The null-window search at `beta` of t.pos to `depth` plies with `excluded` left out of its
 // moves, as a singular extension searches a node; the best line found is in t.pv[1]. The table's
