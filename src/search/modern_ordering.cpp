@@ -265,10 +265,10 @@ void drop_quiet_moves(MovePicker& picker) {
 }
 
 int worst_continuation(const SearchThread& t, const Move& move) {
-    const QuietScores q = quiet_scores(t);
     const int piece = t.pos.board[move.from] - 1;
     const int to = history_square(move.to);
-    return std::min((*q.previous)[piece][to], (*q.before_previous)[piece][to]);
+    return std::min(continuation_or_empty(t, t.pos.ply - 1)[piece][to],
+                    continuation_or_empty(t, t.pos.ply - 2)[piece][to]);
 }
 
 bool is_losing_capture_score(int score) {
