@@ -1,6 +1,8 @@
 // The list of a tuning build's tunables, filled while the program starts.
 #include "search/tunable.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <strings.h>
 
 namespace tarvik {
@@ -41,10 +43,15 @@ bool set_tunable(const char* name, long value) {
 }
 
 #ifdef TARVIK_SEARCH_TUNING
+// A tunable past the list's end would go missing from the options unseen: the tuning build
+// stops at its start instead.
 bool list_tunable(const char* name, int* value, int low, int high) {
     TunableList& list = the_list();
-    if (list.count < MAX_TUNABLES)
-        list.entries[list.count++] = {name, value, *value, low, high};
+    if (list.count == MAX_TUNABLES) {
+        std::fprintf(stderr, "tarvik: more than %d tunables, %s among them\n", MAX_TUNABLES, name);
+        std::abort();
+    }
+    list.entries[list.count++] = {name, value, *value, low, high};
     return true;
 }
 #endif
