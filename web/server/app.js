@@ -6,15 +6,19 @@ import { createServer } from 'node:http';
 import { extname, join, normalize, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { WebSocketServer } from 'ws';
+import { probeEngine } from './probe.js';
 import { startSession } from './session.js';
 
 const WEB_DIR = fileURLToPath(new URL('..', import.meta.url));
 const MAX_MESSAGE_BYTES = 64 * 1024;
+// The engine's name and searches, as JSON, for the page before it opens a session.
+const ENGINE_INFO_PATH = '/engine';
 
 // URL prefixes and the folders they are served from; nothing outside them is served.
 const ROOTS = [
   ['/vendor/cm-chessboard/', join(WEB_DIR, 'node_modules/cm-chessboard')],
   ['/vendor/chess.js/', join(WEB_DIR, 'node_modules/chess.js/dist/esm')],
+  ['/shared/', join(WEB_DIR, 'shared')],
   ['/', join(WEB_DIR, 'public')],
 ];
 
@@ -58,7 +62,7 @@ function isLocalRequest(req) {
   return origin === undefined || origin === `http://${host}`;
 }
 
-function serveFile(req, res) {
+function serveFile(req, res, engineInfo) {
   if (!isLocalRequest(req)) {
     res.writeHead(403).end('Forbidden\n');
     return;
@@ -67,7 +71,15 @@ function serveFile(req, res) {
     res.writeHead(405, { Allow: 'GET, HEAD' }).end();
     return;
   }
-  const file = fileFor(new URL(req.url, 'http://localhost').pathname);
+  const path = new URL(req.url, 'http://localhost').pathname;
+  if (path === ENGINE_INFO_PATH) {
+    engineInfo().then((info) => {
+      res.writeHead(200, { 'Content-Type': 'application/json', 'Cache-Control': 'no-cache' });
+      res.end(req.method === 'HEAD' ? undefined : JSON.stringify(info));
+    });
+    return;
+  }
+  const file = fileFor(path);
   if (!file) {
     res.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not found\n');
     return;
@@ -79,7 +91,16 @@ function serveFile(req, res) {
 
 // Creates the server; call listen(port) to start it and close() to end every session and stop.
 export function createApp({ enginePath, engineCwd, maxSessions, idleMs }) {
-  const server = createServer(serveFile);
+  // Asked once, at the first request; a failed probe is asked again at the next.
+  let probe = null;
+  const engineInfo = () => {
+    probe ??= probeEngine({ path: enginePath, cwd: engineCwd }).then((info) => {
+      if (info.error) probe = null;
+      return { ...info, maxSessions };
+    });
+    return probe;
+  };
+  const server = createServer((req, res) => serveFile(req, res, engineInfo));
   const wss = new WebSocketServer({ noServer: true, maxPayload: MAX_MESSAGE_BYTES });
   const sessions = new Set();
 

@@ -1,8 +1,8 @@
 // Checks every message from the page against the fixed set the server understands. Only what
 // passes is turned into engine commands; everything else is answered with an error.
 
-import { isStrictFen } from './fen.js';
-import { checkPosition } from './position.js';
+import { fenProblem } from '../shared/fen.js';
+import { checkPosition } from '../shared/position.js';
 
 export const MOVE_PATTERN = /^[a-h][1-8][a-h][1-8][qrbn]?$/;
 export const SEARCHES = ['classic', 'modern'];
@@ -18,7 +18,7 @@ function isIntIn(value, min, max) {
 
 const checks = {
   id: (v) => isIntIn(v, 1, MAX_SEARCH_ID) || 'id must be a positive integer',
-  fen: (v) => v === null || isStrictFen(v) || 'fen is not a valid FEN record',
+  fen: (v) => v === null || fenProblem(v) === null || `fen is not valid: ${fenProblem(v)}`,
   moves: (v) =>
     (Array.isArray(v) && v.length <= MAX_MOVES && v.every((m) => typeof m === 'string' && MOVE_PATTERN.test(m))) ||
     'moves must be a list of coordinate moves such as e2e4 or e7e8q',

@@ -2,21 +2,14 @@
 // UCI commands, the engine's answers passed back as JSON.
 
 import { startEngine } from './engine.js';
-import { SEARCHES, parseMessage } from './messages.js';
-import { goCommand, parseInfo, parseOption, positionCommand } from './uci.js';
-
-// How long the engine may take to answer `uci` with `uciok`.
-const UCI_TIMEOUT_MS = 10000;
-// The UCI option that chooses the search, and the search every engine has.
-const SEARCH_OPTION = 'Search';
-const DEFAULT_SEARCH = 'classic';
+import { parseMessage } from './messages.js';
+import { SEARCH_OPTION, UCI_TIMEOUT_MS, goCommand, newIdentity, offeredSearches, parseInfo, positionCommand, readIdentity } from './uci.js';
 
 export function startSession(socket, { enginePath, engineCwd, idleMs, onEnd }) {
   let ended = false;
   let ready = false;
-  let engineName = 'engine';
-  let searchOption = null;
-  let currentSearch = DEFAULT_SEARCH;
+  const identity = newIdentity();
+  let currentSearch = null;
   // Ids of the searches started and not yet answered with `bestmove`, oldest first.
   const pending = [];
   // Whether the newest search has been asked to stop already.
@@ -43,25 +36,17 @@ export function startSession(socket, { enginePath, engineCwd, idleMs, onEnd }) {
     idleTimer = setTimeout(() => end('The session was idle for too long and has ended.'), idleMs);
   };
 
-  const searches = () => {
-    const offered = searchOption ? searchOption.vars : [DEFAULT_SEARCH];
-    return offered.filter((s) => SEARCHES.includes(s));
-  };
+  const searches = () => offeredSearches(identity);
 
   const onEngineLine = (line) => {
     if (ended) return;
     if (!ready) {
-      if (line.startsWith('id name ')) engineName = line.slice('id name '.length);
-      const option = parseOption(line);
-      if (option && option.name === SEARCH_OPTION) {
-        searchOption = option;
-        const defaultMatch = / default (\S+)/.exec(line);
-        if (defaultMatch) currentSearch = defaultMatch[1];
-      }
+      readIdentity(identity, line);
       if (line === 'uciok') {
         ready = true;
+        currentSearch = identity.defaultSearch;
         clearTimeout(uciTimer);
-        sendToPage({ type: 'ready', engine: engineName, searches: searches() });
+        sendToPage({ type: 'ready', engine: identity.engine, searches: searches() });
       }
       return;
     }
@@ -96,7 +81,7 @@ export function startSession(socket, { enginePath, engineCwd, idleMs, onEnd }) {
       return;
     }
     stopSearch();
-    if (searchOption && message.search !== currentSearch) {
+    if (identity.searchOption && message.search !== currentSearch) {
       engine.send(`setoption name ${SEARCH_OPTION} value ${message.search}`);
       currentSearch = message.search;
     }

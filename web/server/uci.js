@@ -1,6 +1,12 @@
 // Reads the UCI lines the engine sends and builds the commands sent to it.
 
-import { MOVE_PATTERN } from './messages.js';
+import { MOVE_PATTERN, SEARCHES } from './messages.js';
+
+// How long the engine may take to answer `uci` with `uciok`.
+export const UCI_TIMEOUT_MS = 10000;
+// The UCI option that chooses the search, and the search every engine has.
+export const SEARCH_OPTION = 'Search';
+export const DEFAULT_SEARCH = 'classic';
 
 const INT_FIELDS = ['depth', 'seldepth', 'time', 'nodes', 'nps'];
 
@@ -10,6 +16,27 @@ export function parseOption(line) {
   if (!match) return null;
   const vars = [...match[3].matchAll(/ var (\S+)/g)].map((m) => m[1]);
   return { name: match[1], type: match[2], vars };
+}
+
+// What the engine's answer to `uci` tells about it, gathered line by line with readIdentity.
+export function newIdentity() {
+  return { engine: 'engine', searchOption: null, defaultSearch: DEFAULT_SEARCH };
+}
+
+export function readIdentity(identity, line) {
+  if (line.startsWith('id name ')) identity.engine = line.slice('id name '.length);
+  const option = parseOption(line);
+  if (option && option.name === SEARCH_OPTION) {
+    identity.searchOption = option;
+    const defaultMatch = / default (\S+)/.exec(line);
+    if (defaultMatch) identity.defaultSearch = defaultMatch[1];
+  }
+}
+
+// The searches the page may ask for: those of the engine's Search option that the server knows.
+export function offeredSearches(identity) {
+  const offered = identity.searchOption ? identity.searchOption.vars : [DEFAULT_SEARCH];
+  return offered.filter((s) => SEARCHES.includes(s));
 }
 
 // `info ...` -> { depth, score: { cp } | { mate }, time, nodes, nps, pv } with what it has.

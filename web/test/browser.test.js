@@ -3,49 +3,40 @@
 // screen, and saves screenshots in web/test-output/ (and the game's in $TARVIK_SCREENSHOT).
 
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, it } from 'node:test';
 import { Chess } from 'chess.js';
-import puppeteer from 'puppeteer-core';
 import { createApp } from '../server/app.js';
+import { WAIT_MS, clickSquare as clickOn, launchBrowser, openPage, squareCentre } from './browser-helpers.js';
 import { DATA_DIR, ENGINE } from './helpers.js';
 
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const OUTPUT = fileURLToPath(new URL('../test-output/', import.meta.url));
 // A position out of the book, so that every engine move comes with thinking lines.
 const START_FEN = 'r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4';
 // Quiet moves for White, tried in this order; the first legal one is played.
 const PLAN = ['e1g1', 'd2d3', 'b1c3', 'c1e3', 'h2h3', 'a2a3', 'f1e1', 'b2b3', 'g2g3', 'c2c3'];
-const WAIT_MS = 30000;
 
 describe('the page in Chromium', () => {
   let app;
+  let chromium;
   let browser;
   let page;
-  let profile;
   const pageErrors = [];
 
   before(async () => {
     app = createApp({ enginePath: ENGINE, engineCwd: DATA_DIR, maxSessions: 2, idleMs: 600000 });
     const port = await app.listen(0);
-    profile = mkdtempSync(join(tmpdir(), 'tarvik-chromium-'));
-    const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-    if (process.getuid?.() === 0) args.push('--no-sandbox');
-    browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args });
-    page = await browser.newPage();
-    page.on('pageerror', (error) => pageErrors.push(error.message));
-    await page.setViewport({ width: 1280, height: 860 });
-    await page.goto(`http://127.0.0.1:${port}/`, { waitUntil: 'networkidle0' });
+    chromium = await launchBrowser();
+    browser = chromium.browser;
+    page = await openPage(browser, port, pageErrors);
     mkdirSync(OUTPUT, { recursive: true });
   });
 
   after(async () => {
-    await browser?.close();
+    await chromium?.close();
     await app?.close();
-    if (profile) rmSync(profile, { recursive: true, force: true });
   });
 
   const text = (selector) => page.$eval(selector, (el) => el.textContent);
@@ -54,21 +45,7 @@ describe('the page in Chromium', () => {
   const graphPoints = () => page.$eval('#graph', (el) => Number(el.dataset.points));
   const waitFor = (fn, ...args) => page.waitForFunction(fn, { timeout: WAIT_MS }, ...args);
 
-  // The centre of a board square in the page, read from the live board: the board redraws its
-  // squares when a game starts, so a handle taken earlier may belong to a square that is gone.
-  async function squareCentre(target, square) {
-    const centre = await target.waitForFunction((name) => {
-      const rect = document.querySelector(`.cm-chessboard rect[data-square="${name}"]`);
-      const box = rect?.getBoundingClientRect();
-      return box && box.width > 0 ? { x: box.x + box.width / 2, y: box.y + box.height / 2 } : null;
-    }, { timeout: WAIT_MS }, square);
-    return centre.jsonValue();
-  }
-
-  async function clickSquare(square) {
-    const { x, y } = await squareCentre(page, square);
-    await page.mouse.click(x, y);
-  }
+  const clickSquare = (square) => clickOn(page, square);
 
   // Plays the first legal move of the plan by clicking its two squares; answers the position
   // before it.
@@ -145,7 +122,7 @@ describe('the page in Chromium', () => {
     await waitFor(() => document.body.dataset.turn === 'user');
     const pliesBefore = await plies();
     await page.click('#analyse');
-    await waitFor(() => document.querySelector('#mode').textContent === 'Analysis');
+    await waitFor(() => document.querySelector('#mode').textContent.startsWith('Analysis'));
     await page.$eval('#think-depth', (el) => (el.textContent = '–'));
     await waitFor(() => /^\d+$/.test(document.querySelector('#think-depth').textContent));
     await new Promise((resolve) => setTimeout(resolve, 500));

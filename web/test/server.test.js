@@ -6,7 +6,7 @@ import { request } from 'node:http';
 import { after, before, describe, it } from 'node:test';
 import { Chess } from 'chess.js';
 import { createApp } from '../server/app.js';
-import { isStrictFen } from '../server/fen.js';
+import { fenProblem } from '../shared/fen.js';
 import { parseMessage } from '../server/messages.js';
 import { DATA_DIR, ENGINE, FAKE, connect } from './helpers.js';
 
@@ -31,29 +31,34 @@ const until = async (test) => {
 };
 
 describe('FEN check', () => {
+  // Each FEN with null when it is sound, or the words its refusal must hold.
   const cases = [
-    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1', true],
-    ['rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2', true],
-    ['4k3/8/8/8/8/8/8/4K2R w K - 12 40', true],
-    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -', false], // four fields
-    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1', false], // short rank
-    ['rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1', false], // bad digit
-    ['rnbqkbnr/pppppppp/44/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1', false], // digits in a row
-    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQQBNR w kq - 0 1', false], // no white king
-    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKKBNR w kq - 0 1', false], // two white kings
-    ['Pnbqkbnr/1ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk - 0 1', false], // pawn on the last rank
-    ['4k3/8/8/8/8/8/8/4K3 w K - 0 1', false], // castling without the rook
-    ['4k3/8/8/8/8/8/8/R3K2R w QK - 0 1', false], // castling letters out of order
-    ['4k3/8/8/8/4P3/8/8/4K3 w - e3 0 1', false], // en passant for the wrong side
-    ['4k3/8/8/8/8/8/8/4K3 b - e3 0 1', false], // en passant without the pawn
-    ['4k3/8/8/8/8/8/8/4K3 x - - 0 1', false], // side
-    ['4k3/8/8/8/8/8/8/4K3 w - - 01 1', false], // leading zero
-    ['4k3/8/8/8/8/8/8/4K3 w - - 0 0', false], // move number 0
-    ['4k3/8/8/8/8/8/8/4K3  w - - 0 1', false], // double space
-    ['4k3/8/8/8/8/8/8/4K3 w - - 0 1; quit', false],
+    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1', null],
+    ['rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2', null],
+    ['4k3/8/8/8/8/8/8/4K2R w K - 12 40', null],
+    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -', /six fields/],
+    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1', /8 ranks of 8 squares/], // short rank
+    ['rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1', /8 ranks of 8 squares/], // bad digit
+    ['rnbqkbnr/pppppppp/44/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1', /8 ranks of 8 squares/], // digits in a row
+    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQQBNR w kq - 0 1', /exactly one king/],
+    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKKBNR w kq - 0 1', /exactly one king/],
+    ['Pnbqkbnr/1ppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w KQk - 0 1', /pawn stands on a8/],
+    ['4k3/8/8/8/8/8/8/4K3 w K - 0 1', /right K needs the king on e1 and a rook on h1/],
+    ['4k3/8/8/8/8/8/8/R3K3 w KQ - 0 1', /right K needs/],
+    ['4k3/8/8/8/8/8/8/R3K2R w QK - 0 1', /in that order/],
+    ['4k3/8/8/8/4P3/8/8/4K3 w - e3 0 1', /en-passant square e3/], // for the wrong side
+    ['4k3/8/8/8/8/8/8/R3K3 w - e6 0 1', /en-passant square e6/], // without the pawn
+    ['4k3/8/8/8/8/8/8/4K3 x - - 0 1', /side to move/],
+    ['4k3/8/8/8/8/8/8/4K3 w - - 01 1', /halfmove clock/], // leading zero
+    ['4k3/8/8/8/8/8/8/4K3 w - - 0 0', /move number/],
+    ['4k3/8/8/8/8/8/8/4K3  w - - 0 1', /six fields/], // double space
+    ['4k3/8/8/8/8/8/8/4K3 w - - 0 1; quit', /six fields/],
   ];
-  for (const [fen, valid] of cases) {
-    it(`${valid ? 'accepts' : 'refuses'} ${fen}`, () => assert.equal(isStrictFen(fen), valid));
+  for (const [fen, problem] of cases) {
+    it(`${problem ? 'refuses' : 'accepts'} ${fen}`, () => {
+      if (problem) assert.match(fenProblem(fen) ?? 'accepted', problem);
+      else assert.equal(fenProblem(fen), null);
+    });
   }
 });
 

@@ -1,7 +1,7 @@
 // The page: a game against Tarvik or an analysis of the board, with clocks, the move list, the
 // engine's thinking and the evaluation graph.
 
-import { Chess, DEFAULT_POSITION, validateFen } from 'chess.js';
+import { Chess, DEFAULT_POSITION } from 'chess.js';
 import { Chessboard, COLOR, INPUT_EVENT_TYPE } from 'cm-chessboard/src/Chessboard.js';
 import { Markers, MARKER_TYPE } from 'cm-chessboard/src/extensions/markers/Markers.js';
 import { PromotionDialog, PROMOTION_DIALOG_RESULT_TYPE } from 'cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
@@ -9,7 +9,9 @@ import { Clocks, formatClock } from './clock.js';
 import { Connection } from './connection.js';
 import { drawGraph, graphValue } from './graph.js';
 import { formatCount, formatScore, moveObject, pvToSan, whiteScore } from './notation.js';
-import { setUpDialog } from './setup.js';
+import { cannotMate } from './rules.js';
+import { offerSearches, setUpDialog } from './setup.js';
+import { startProblem } from './start-check.js';
 
 // Tarvik takes a draw when it thinks it is this far behind, or when the game is long and level.
 const DRAW_ACCEPT_BEHIND_CP = -100;
@@ -35,6 +37,8 @@ const state = {
   clockHistory: [], // clock times before each ply
   result: null, // { score: '1-0' | '0-1' | '1/2-1/2', reason }
   engineReady: false,
+  game: null, // the game while the board is analysed, to return to
+  premove: null, // { from, to }: the user's move queued while the engine thinks
   bottom: 'w', // the side shown at the bottom of the board
 };
 
@@ -51,16 +55,8 @@ const connection = new Connection({
   info: onInfo,
   bestmove: onBestMove,
   error: (m) => showStatus(m.message, 'error'),
-  ended: (m) => {
-    state.thinking = false;
-    state.engineReady = false;
-    showStatus(m.message, 'error');
-  },
-  closed: () => {
-    $('engine-name').textContent = 'disconnected';
-    state.engineReady = false;
-    state.thinking = false;
-  },
+  ended: (m) => loseSession(m.message),
+  closed: loseSession,
 });
 
 // For the console and the browser tests: the raw text channel to the server.
@@ -72,9 +68,12 @@ const lanMoves = () => state.chess.history({ verbose: true }).map((m) => m.lan);
 const turn = () => state.chess.turn();
 const plies = () => state.chess.history().length;
 
-function newGame({ colour, minutes, incrementSeconds, search, fen }) {
+// Starts a game once the engine is ready; answers null, or why there is no engine (then
+// nothing changes).
+async function newGame({ colour, minutes, incrementSeconds, search, fen }) {
+  const problem = await connection.connect();
+  if (problem) return problem;
   stopEngine();
-  connection.connect();
   connection.send({ type: 'newgame' });
   state.chess = new Chess(fen ?? DEFAULT_POSITION);
   state.startFen = fen;
@@ -88,17 +87,27 @@ function newGame({ colour, minutes, incrementSeconds, search, fen }) {
   state.lastScore = null;
   state.mode = 'play';
   clocks.reset(Math.round(minutes * 60000));
+  state.game = null;
+  clearPremove();
   setBottom(colour);
   clearThinking();
   syncBoard();
   continuePlay();
+  return null;
 }
 
-// Starts the clock of the side to move and lets the engine move when it is its turn.
+// Starts the clock of the side to move and lets the engine move when it is its turn. Without
+// an engine the clocks stay stopped.
 function continuePlay() {
   if (endIfFinished()) return;
+  if (!engineReady()) {
+    clocks.stop();
+    render();
+    return;
+  }
   clocks.start(turn());
   if (turn() !== state.userColour) askEngine();
+  else if (state.premove) playPremove();
   else showStatus('Your move');
   render();
 }
@@ -113,6 +122,46 @@ function playMove(move, boardHasIt = false) {
   state.evals.length = plies() + 1;
   if (!boardHasIt) syncBoard(true);
   return played;
+}
+
+// --- premoves: one move queued during the engine's turn, played as soon as it has moved ---------
+
+const mayPremove = () => state.mode === 'play' && state.engineReady && turn() !== state.userColour;
+
+function setPremove(from, to) {
+  clearPremove();
+  state.premove = { from, to };
+  board.addMarker(MARKER_TYPE.framePrimary, from);
+  board.addMarker(MARKER_TYPE.framePrimary, to);
+  showStatus(`Premove ${from}-${to}: played when ${state.engineName} has moved (click an empty square to cancel).`);
+}
+
+function clearPremove() {
+  state.premove = null;
+  board.removeMarkers(MARKER_TYPE.framePrimary);
+}
+
+// Plays the queued move if it is legal now (a pawn reaching the last rank becomes a queen).
+function playPremove() {
+  const { from, to } = state.premove;
+  clearPremove();
+  const move = state.chess.moves({ verbose: true }).find((m) => m.from === from && m.to === to && (!m.promotion || m.promotion === 'q'));
+  if (!move) {
+    showStatus(`The premove ${from}-${to} is not legal now and is dropped. Your move.`);
+    return;
+  }
+  onUserMove({ from, to, promotion: move.promotion });
+}
+
+// A press on a square without a piece of the user's cancels the premove.
+function onBoardPointerDown(event) {
+  if (!state.premove) return;
+  const square = event.target.closest?.('[data-square]')?.dataset.square;
+  const piece = square && state.chess.get(square);
+  if (square && (!piece || piece.color !== state.userColour)) {
+    clearPremove();
+    showStatus(`${state.engineName} is thinking…`);
+  }
 }
 
 function onUserMove(move, boardHasIt) {
@@ -150,9 +199,11 @@ function analyse() {
     showStatus('The game is over in this position.');
     return;
   }
+  connection.connect();
   if (!engineReady()) return;
   state.searchId += 1;
   state.thinking = true;
+  state.bookMove = false;
   connection.send({ type: 'analyse', id: state.searchId, fen: state.startFen, moves: lanMoves(), search: state.search });
 }
 
@@ -163,6 +214,20 @@ function engineReady() {
   if (connection.socket) showStatus('Waiting for the engine…');
   else showStatus('No engine: press New game to start a fresh session.', 'error');
   return false;
+}
+
+// The session is gone (the server is full, stopped, or ended it): a game stops with its clocks
+// and no result.
+function loseSession(reason) {
+  state.engineReady = false;
+  state.thinking = false;
+  $('engine-name').textContent = `${state.engineName}: no session`;
+  if (state.mode === 'play') {
+    clocks.stop();
+    state.mode = 'over';
+    showStatus(`${reason} The game is stopped; press New game to go on with a fresh engine.`, 'error');
+  } else showStatus(reason, 'error');
+  render();
 }
 
 // Forgets the running search: its late answers carry an old id and are ignored.
@@ -203,7 +268,8 @@ function onInfo(info) {
   state.evalOfSearch = graphValue(score);
   state.evals[ply] = state.evalOfSearch;
   $('think-score').textContent = formatScore(score);
-  $('think-score').className = `score ${score.mate !== undefined || score.cp > 0 ? 'plus' : score.cp < 0 ? 'minus' : ''}`;
+  const sign = Math.sign(score.mate ?? score.cp);
+  $('think-score').className = `score ${sign > 0 ? 'plus' : sign < 0 ? 'minus' : ''}`;
   $('think-depth').textContent = info.depth ?? '–';
   $('think-nps').textContent = info.nps !== undefined ? formatCount(info.nps) : '–';
   $('think-nodes').textContent = info.nodes !== undefined ? formatCount(info.nodes) : '–';
@@ -235,6 +301,7 @@ function endIfFinished() {
 
 function finish(result) {
   stopEngine();
+  clearPremove();
   clocks.stop();
   state.result = result;
   state.mode = 'over';
@@ -248,9 +315,14 @@ function resultText({ score, reason }) {
   return `${userWon ? 'You win' : `${state.engineName} wins`}: ${reason}.`;
 }
 
+// Losing on time is a draw when the other side cannot mate by any series of legal moves.
 function onFlag(side) {
   if (state.mode !== 'play') return;
-  finish({ score: side === 'w' ? '0-1' : '1-0', reason: `${side === state.userColour ? 'you' : state.engineName} ran out of time` });
+  const who = side === state.userColour ? 'you' : state.engineName;
+  const other = side === state.userColour ? state.engineName : 'you';
+  if (cannotMate(state.chess, side === 'w' ? 'b' : 'w')) {
+    finish({ score: '1/2-1/2', reason: `${who} ran out of time, and ${other} cannot mate` });
+  } else finish({ score: side === 'w' ? '0-1' : '1-0', reason: `${who} ran out of time` });
 }
 
 // Takes back the engine's reply and the user's move (or, while the engine thinks, the user's
@@ -265,6 +337,7 @@ function takeBack() {
   }
   if (!plies()) return;
   stopEngine();
+  clearPremove();
   do undoPly();
   while (plies() && turn() !== state.userColour);
   state.result = null;
@@ -295,47 +368,70 @@ function resign() {
   finish({ score: state.userColour === 'w' ? '0-1' : '1-0', reason: 'you resigned' });
 }
 
+// The game as it stands, kept while the board is analysed.
+function gameSnapshot() {
+  return {
+    startFen: state.startFen,
+    moves: lanMoves(),
+    clockHistory: [...state.clockHistory],
+    evals: [...state.evals],
+    result: state.result,
+    mode: state.mode,
+    clocks: clocks.snapshot(),
+  };
+}
+
+function restoreGame(game) {
+  state.startFen = game.startFen;
+  state.chess = new Chess(game.startFen ?? DEFAULT_POSITION);
+  for (const move of game.moves) state.chess.move(moveObject(move));
+  state.clockHistory = game.clockHistory;
+  state.evals = game.evals;
+  state.result = game.result;
+  state.mode = game.mode;
+  clocks.restore(game.clocks);
+}
+
+function enterAnalysis() {
+  stopEngine();
+  clearPremove();
+  clocks.stop();
+  state.game ??= gameSnapshot();
+  state.mode = 'analyse';
+  state.lastScore = null;
+  showStatus('Analysis: move pieces of either side; the engine analyses the board.');
+  clearThinking();
+}
+
+// Analysis ends where the game stood before it: its moves, clocks and result.
 function toggleAnalysis() {
   if (state.mode !== 'analyse') {
-    stopEngine();
-    clocks.stop();
-    state.previousMode = state.mode;
-    state.mode = 'analyse';
-    state.lastScore = null;
-    showStatus('Analysis: move pieces of either side; the engine analyses the board.');
-    clearThinking();
+    enterAnalysis();
     analyse();
   } else {
     stopEngine();
     state.lastScore = null;
-    state.mode = state.previousMode === 'over' && state.result ? 'over' : 'play';
+    restoreGame(state.game);
+    state.game = null;
     clearThinking();
-    if (state.mode === 'play') {
-      state.result = null;
-      continuePlay();
-    } else showStatus(resultText(state.result));
+    if (state.mode === 'play') continuePlay();
+    else showStatus(state.result ? resultText(state.result) : 'Press New game to start a game.');
   }
   syncBoard();
   render();
 }
 
 function analysePosition(fen) {
-  const check = validateFen(fen);
-  if (!check.ok) {
-    showStatus(`Not a valid FEN: ${check.error}`, 'error');
+  const problem = startProblem(fen, { forGame: false });
+  if (problem) {
+    showStatus(problem, 'error');
     return;
   }
-  stopEngine();
-  clocks.stop();
-  connection.connect();
+  enterAnalysis();
   state.chess = new Chess(fen);
   state.startFen = fen === DEFAULT_POSITION ? null : fen;
   state.evals = [];
   state.clockHistory = [];
-  state.result = null;
-  state.previousMode = 'over';
-  state.mode = 'analyse';
-  clearThinking();
   syncBoard();
   showStatus('Analysis of the position set up.');
   analyse();
@@ -346,18 +442,26 @@ function analysePosition(fen) {
 
 function userMayMove() {
   if (state.mode === 'analyse') return !state.chess.isGameOver();
-  return state.mode === 'play' && turn() === state.userColour;
+  return state.mode === 'play' && state.engineReady && turn() === state.userColour;
 }
 
 function onBoardInput(event) {
   switch (event.type) {
     case INPUT_EVENT_TYPE.moveInputStarted: {
+      // While the engine thinks the user may pick up a piece of theirs: a premove, or a move that
+      // the engine's reply has made possible by the time it is dropped.
+      if (mayPremove()) return state.chess.get(event.squareFrom)?.color === state.userColour;
       if (!userMayMove()) return false;
       const moves = state.chess.moves({ square: event.squareFrom, verbose: true });
       for (const move of moves) board.addMarker(MARKER_TYPE.dot, move.to);
       return moves.length > 0;
     }
     case INPUT_EVENT_TYPE.validateMoveInput: {
+      if (mayPremove()) {
+        if (event.squareFrom !== event.squareTo) setPremove(event.squareFrom, event.squareTo);
+        return false;
+      }
+      if (!userMayMove()) return false;
       const move = state.chess.moves({ square: event.squareFrom, verbose: true }).find((m) => m.to === event.squareTo);
       if (!move) return false;
       if (move.promotion) {
@@ -381,6 +485,26 @@ function onBoardInput(event) {
       return true;
   }
   return true;
+}
+
+// A move typed in SAN or coordinates, for play without a mouse.
+function onTypedMove(event) {
+  event.preventDefault();
+  const input = $('move-input');
+  const text = input.value.trim();
+  if (!text) return;
+  if (!userMayMove()) {
+    showStatus('It is not your move.', 'error');
+    return;
+  }
+  const legal = state.chess.moves({ verbose: true });
+  const move = legal.find((m) => m.san.replace(/[+#]/g, '') === text.replace(/[+#!?]/g, '') || m.lan === text.toLowerCase());
+  if (!move) {
+    showStatus(`Not a legal move here: ${text}`, 'error');
+    return;
+  }
+  input.value = '';
+  onUserMove({ from: move.from, to: move.to, promotion: move.promotion });
 }
 
 // Shows the game's position, with the last move and a king in check marked.
@@ -438,8 +562,9 @@ function renderMoves() {
     row.append(san);
   });
   list.dataset.plies = history.length;
-  list.parentElement.scrollTop = list.parentElement.scrollHeight;
   $('result').textContent = state.result ? `${state.result.score} (${state.result.reason})` : '';
+  // The list follows its last row, and the result line under it.
+  list.parentElement.scrollTop = list.parentElement.scrollHeight;
 }
 
 function renderGraph() {
@@ -451,7 +576,7 @@ function render() {
   renderMoves();
   renderGraph();
   $('fen').value = state.chess.fen();
-  $('mode').textContent = state.mode === 'analyse' ? 'Analysis' : 'Game';
+  $('mode').textContent = state.mode === 'analyse' ? `Analysis: ${turn() === 'w' ? 'White' : 'Black'} to move` : 'Game';
   $('mode').classList.toggle('analysis', state.mode === 'analyse');
   $('analyse').textContent = state.mode === 'analyse' ? 'Back to game' : 'Analyse';
   $('draw').disabled = state.mode !== 'play';
@@ -506,19 +631,20 @@ function downloadPgn() {
 
 // --- the engine session -------------------------------------------------------------------------
 
-function onReady({ engine, searches }) {
+function showEngine({ engine, searches }) {
   state.engineName = engine.split(' ')[0];
-  state.engineReady = true;
   state.searches = searches;
   $('engine-name').textContent = engine;
-  const select = $('search');
-  const chosen = select.value;
-  select.replaceChildren(...searches.map((s) => Object.assign(document.createElement('option'), { value: s, textContent: s })));
-  select.value = searches.includes(chosen) ? chosen : searches[0];
+  offerSearches(searches);
   if (!searches.includes(state.search)) state.search = searches[0];
+}
+
+function onReady(identity) {
+  state.engineReady = true;
+  showEngine(identity);
   render();
   if (state.mode === 'analyse') analyse();
-  else if (state.mode === 'play' && turn() !== state.userColour && !state.thinking) askEngine();
+  else if (state.mode === 'play' && !state.thinking) continuePlay();
 }
 
 // --- start ----------------------------------------------------------------------------------
@@ -540,11 +666,17 @@ $('analyse').addEventListener('click', toggleAnalysis);
 $('load-fen').addEventListener('click', () => analysePosition($('fen').value.trim().replace(/\s+/g, ' ')));
 $('copy-pgn').addEventListener('click', copyPgn);
 $('download-pgn').addEventListener('click', downloadPgn);
+$('move-form').addEventListener('submit', onTypedMove);
 setUpDialog(newGame);
 board.enableMoveInput(onBoardInput);
-connection.connect();
+$('board').addEventListener('pointerdown', onBoardPointerDown);
 state.mode = 'over';
 clocks.reset(state.minutes * 60000);
 render();
-showStatus('Press Play to start a game, or Analyse to study a position.');
+showStatus('Press New game to start a game, or Analyse to study a position.');
 $('setup').showModal();
+// The engine's name and searches, without a session: one starts with the first game or analysis.
+fetch('/engine')
+  .then((response) => response.json())
+  .then((info) => (info.error ? showStatus(info.error, 'error') : showEngine(info)))
+  .catch(() => showStatus('The server cannot be reached.', 'error'));

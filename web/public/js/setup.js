@@ -1,6 +1,7 @@
 // The new-game dialog: colour, time control (presets or custom), search and start position.
 
-import { Chess, DEFAULT_POSITION, validateFen } from 'chess.js';
+import { DEFAULT_POSITION } from 'chess.js';
+import { startProblem } from './start-check.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -13,7 +14,8 @@ const PRESETS = [
   ['15 + 10', 15, 10],
 ];
 
-// Fills in the presets and calls onStart(settings) when Play is pressed with valid settings.
+// Fills in the presets and, when Play is pressed with valid settings, awaits onStart(settings):
+// the dialog closes when it answers null and shows its answer otherwise (no engine, say).
 export function setUpDialog(onStart) {
   const presets = $('presets');
   for (const [label, minutes, increment] of PRESETS) {
@@ -33,16 +35,21 @@ export function setUpDialog(onStart) {
   $('minutes').addEventListener('input', markPreset);
   $('increment').addEventListener('input', markPreset);
   markPreset();
-  $('setup-form').addEventListener('submit', (event) => {
+  $('setup-form').addEventListener('submit', async (event) => {
     if (event.submitter?.value !== 'start') return;
+    event.preventDefault();
     const settings = readSettings();
+    const error = $('setup-error');
     if (settings.error) {
-      event.preventDefault();
-      $('setup-error').textContent = settings.error;
+      error.textContent = settings.error;
       return;
     }
-    $('setup-error').textContent = '';
-    onStart(settings);
+    error.textContent = 'Starting the engine…';
+    $('start').disabled = true;
+    const problem = await onStart(settings);
+    $('start').disabled = false;
+    error.textContent = problem ?? '';
+    if (!problem) $('setup').close();
   });
 }
 
@@ -57,10 +64,17 @@ function readSettings() {
   const fenText = $('setup-fen').value.trim().replace(/\s+/g, ' ');
   let fen = null;
   if (fenText) {
-    const check = validateFen(fenText);
-    if (!check.ok) return { error: `Not a valid FEN: ${check.error}` };
-    if (new Chess(fenText).isGameOver()) return { error: 'The game is already over in this position.' };
+    const problem = startProblem(fenText, { forGame: true });
+    if (problem) return { error: problem };
     fen = fenText === DEFAULT_POSITION ? null : fenText;
   }
   return { colour, minutes, incrementSeconds, search: $('search').value, fen };
+}
+
+// Offers the engine's searches in the dialog, keeping the choice when it is still offered.
+export function offerSearches(searches) {
+  const select = $('search');
+  const chosen = select.value;
+  select.replaceChildren(...searches.map((s) => Object.assign(document.createElement('option'), { value: s, textContent: s })));
+  select.value = searches.includes(chosen) ? chosen : searches[0];
 }

@@ -1,5 +1,6 @@
 // Replays a start position and its moves before they go to the engine, so that the engine is
-// never asked to search anything but the position the page shows.
+// never asked to search anything but the position the page shows. The page checks a start
+// position with it before a game, the server every position it passes on.
 
 import { Chess, DEFAULT_POSITION } from 'chess.js';
 
