@@ -52,10 +52,10 @@ export async function clickSquare(page, square) {
   await page.mouse.click(x, y);
 }
 
-// Fills in the new-game dialog and presses Play: colour 'w' or 'b', a preset's label, a FEN.
+// Opens the new-game dialog unless it is open, fills it in and presses Play: colour 'w' or 'b', a preset's label, a FEN.
 export async function startGame(page, { colour = 'w', preset = '1 + 0', minutes, fen = '' } = {}) {
   await page.bringToFront();
-  await page.waitForSelector('#setup[open]', { timeout: WAIT_MS });
+  if (!(await page.$eval('#setup', (el) => el.open))) await page.click('#new-game');
   await page.click(`input[name="colour"][value="${colour}"]`);
   await page.$$eval('.preset', (buttons, label) => buttons.find((b) => b.textContent === label).click(), preset);
   if (minutes !== undefined) await page.$eval('#minutes', (el, value) => (el.value = value), String(minutes));

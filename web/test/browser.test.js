@@ -9,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 import { after, before, describe, it } from 'node:test';
 import { Chess } from 'chess.js';
 import { createApp } from '../server/app.js';
-import { WAIT_MS, clickSquare as clickOn, launchBrowser, openPage, squareCentre } from './browser-helpers.js';
+import { WAIT_MS, clickSquare as clickOn, launchBrowser, openPage, squareCentre, startGame, text, waitFor } from './browser-helpers.js';
 import { DATA_DIR, ENGINE } from './helpers.js';
 
 const OUTPUT = fileURLToPath(new URL('../test-output/', import.meta.url));
@@ -121,20 +121,38 @@ describe('the page in Chromium', () => {
   it('analyses the board without playing', async () => {
     await waitFor(() => document.body.dataset.turn === 'user');
     const pliesBefore = await plies();
+    const gameFen = await fen();
     await page.click('#analyse');
-    await waitFor(() => document.querySelector('#mode').textContent.startsWith('Analysis'));
+    await waitFor(() => document.querySelector('#mode').textContent === 'Analysis: White to move');
     await page.$eval('#think-depth', (el) => (el.textContent = '–'));
     await waitFor(() => /^\d+$/.test(document.querySelector('#think-depth').textContent));
     await new Promise((resolve) => setTimeout(resolve, 500));
     assert.equal(await plies(), pliesBefore, 'the engine moved in analysis');
+    // Moves of both sides in analysis, typed; the game is as it was afterwards.
+    for (let ply = 1; ply <= 2; ply++) {
+      const [move] = new Chess(await fen()).moves({ verbose: true });
+      await page.type('#move-input', move.san);
+      await page.keyboard.press('Enter');
+      await waitFor((n) => Number(document.querySelector('#moves').dataset.plies) === n, pliesBefore + ply);
+    }
     await page.click('#analyse');
     await waitFor(() => document.querySelector('#mode').textContent === 'Game');
+    assert.equal(await fen(), gameFen);
+    assert.equal(await plies(), pliesBefore);
   });
 
   it('resigns, and the PGN holds the game and its result', async () => {
     await browser.defaultBrowserContext().overridePermissions(new URL(page.url()).origin, ['clipboard-read', 'clipboard-sanitized-write']);
+    // A short move list, so that the game's moves overflow it: the result must still be in view.
+    await page.addStyleTag({ content: '.moves-card { max-height: 4em; }' });
     await page.click('#resign');
     assert.match(await text('#result'), /^0-1 \(you resigned\)/);
+    const inView = await page.$eval('#result', (el) => {
+      const card = el.parentElement.getBoundingClientRect();
+      const line = el.getBoundingClientRect();
+      return line.top >= card.top && line.bottom <= card.bottom + 1;
+    });
+    assert.ok(inView, 'the result line is scrolled out of view');
     await page.click('#copy-pgn');
     await waitFor(() => /copied/.test(document.querySelector('#status').textContent));
     const pgn = await page.evaluate(() => navigator.clipboard.readText());
@@ -173,5 +191,96 @@ describe('the page in Chromium', () => {
     assert.match(await phone.$eval('#player-bottom', (el) => el.textContent), /Tarvik/);
     await phone.close();
     assert.deepEqual(pageErrors, []);
+  });
+});
+
+describe('analysis and move input in Chromium', () => {
+  let app;
+  let chromium;
+  let page;
+  const errors = [];
+
+  before(async () => {
+    app = createApp({ enginePath: ENGINE, engineCwd: DATA_DIR, maxSessions: 2, idleMs: 600000 });
+    const port = await app.listen(0);
+    chromium = await launchBrowser();
+    page = await openPage(chromium.browser, port, errors);
+  });
+
+  after(async () => {
+    await chromium?.close();
+    await app?.close();
+    assert.deepEqual(errors, []);
+  });
+
+  const fen = () => page.$eval('#fen', (el) => el.value);
+  const thinkingShown = () => waitFor(page, () => /^\d+$/.test(document.querySelector('#think-depth').textContent));
+  const analyseFen = async (position) => {
+    await page.$eval('#fen', (el, value) => (el.value = value), position);
+    await page.$eval('#think-depth', (el) => (el.textContent = '–'));
+    await page.click('#load-fen');
+    await thinkingShown();
+  };
+
+  it('shows the analysis of the position after the engine played a book move', async () => {
+    await startGame(page, { colour: 'b' });
+    await waitFor(page, () => document.querySelector('#moves').dataset.plies === '1');
+    assert.match(await text(page, '#think-pv'), /from the opening book/);
+    await page.click('#analyse');
+    await thinkingShown();
+    assert.notEqual((await text(page, '#think-pv')).trim(), '');
+  });
+
+  it('analyses a set-up position with castling rights, and colours every score by its side', async () => {
+    await analyseFen('4k3/8/8/8/8/8/8/R3K3 w Q - 0 1');
+    assert.doesNotMatch(await text(page, '#status'), /over/);
+    // Black mates at once: a mate for Black is shown like any score for Black.
+    await analyseFen('r5k1/8/8/8/8/8/6PP/7K b - - 0 1');
+    await waitFor(page, () => document.querySelector('#think-score').textContent === '#-1');
+    assert.equal(await page.$eval('#think-score', (el) => el.className), 'score minus');
+    assert.equal(await text(page, '#mode'), 'Analysis: Black to move');
+    await page.click('#analyse');
+  });
+
+  it('draws the coordinates with a contrast of at least 4.5:1 on both square colours', async () => {
+    const contrasts = await page.evaluate(() => {
+      const luminance = (colour) => {
+        const [r, g, b] = colour.match(/\d+/g).map((c) => {
+          const v = Number(c) / 255;
+          return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      const ratio = (a, b) => (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+      const fill = (el) => luminance(getComputedStyle(el).fill);
+      const squares = ['white', 'black'].map((c) => fill(document.querySelector(`.cm-chessboard .square.${c}`)));
+      return [...document.querySelectorAll('.cm-chessboard .coordinate')].flatMap((el) => squares.map((s) => ratio(fill(el), s)));
+    });
+    assert.ok(contrasts.length > 0);
+    assert.ok(Math.min(...contrasts) >= 4.5, `a contrast of ${Math.min(...contrasts).toFixed(1)}:1`);
+  });
+
+  it('keeps a premove, and a move picked up before the reply and dropped right after it', async () => {
+    await startGame(page, { colour: 'w', preset: '1 + 0', fen: START_FEN });
+    await waitFor(page, () => document.body.dataset.turn === 'user');
+    const replyAfter = (n) => page.evaluate((count) => new Promise((resolve) => {
+      const check = () => (Number(document.querySelector('#moves').dataset.plies) >= count ? resolve() : setTimeout(check, 1));
+      check();
+    }), n);
+
+    await page.type('#move-input', 'O-O');
+    await page.keyboard.press('Enter');
+    await clickOn(page, 'd2');
+    await clickOn(page, 'd3');
+    assert.match(await text(page, '#status'), /Premove d2-d3/);
+    await waitFor(page, () => document.querySelector('#moves').dataset.plies === '3');
+    assert.match(await page.$eval('#moves', (el) => el.textContent), /d3/);
+
+    await clickOn(page, 'b1');
+    await replyAfter(4);
+    await clickOn(page, 'c3');
+    await waitFor(page, () => document.querySelector('#moves').dataset.plies === '5');
+    assert.match(await page.$eval('#moves', (el) => el.textContent), /Nc3/);
+    await page.click('#resign');
   });
 });

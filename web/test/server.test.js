@@ -120,6 +120,14 @@ describe('server', () => {
     assert.equal((await get('/', { Host: 'evil.example' })).status, 403);
   });
 
+  it('tells the engine and its searches without taking a session', async () => {
+    const info = await (await fetch(`http://127.0.0.1:${port}/engine`)).json();
+    assert.match(info.engine, /^Tarvik/);
+    assert.ok(info.searches.includes('classic'));
+    assert.equal(info.maxSessions, 2);
+    assert.equal(app.sessionCount(), 0);
+  });
+
   it('refuses a WebSocket from another site', async () => {
     const client = connect(port, { origin: 'http://evil.example' });
     await assert.rejects(client.opened);
@@ -200,8 +208,9 @@ describe('sessions that end', () => {
     await app.close();
   });
 
-  it('ends the session when the engine cannot start', async () => {
+  it('ends the session when the engine cannot start, and says so to the page', async () => {
     const { app, port } = await startApp({ enginePath: FAKE('no_such_engine') });
+    assert.match((await (await fetch(`http://127.0.0.1:${port}/engine`)).json()).error, /does not start/);
     const client = connect(port);
     assert.match((await client.next('ended')).message, /stopped unexpectedly/);
     assert.equal(app.sessionCount(), 0);
