@@ -65,3 +65,22 @@ export async function startGame(page, { colour = 'w', preset = '1 + 0', minutes,
 
 export const plies = (page) => page.$eval('#moves', (el) => Number(el.dataset.plies));
 export const text = (page, selector) => page.$eval(selector, (el) => el.textContent);
+
+// The pieces the board shows, as sorted 'e4:wp' entries, and the same for a chess.js position.
+export const boardPieces = (page) =>
+  page.$$eval('.cm-chessboard .pieces g[data-square]', (els) => els.map((el) => `${el.dataset.square}:${el.dataset.piece}`).sort());
+export const piecesOf = (chess) =>
+  chess.board().flat().filter(Boolean).map((p) => `${p.square}:${p.color}${p.type}`).sort();
+
+// Waits until the board shows the pieces of a chess.js position (the board redraws after a
+// short queue of animations); answers what it shows then.
+export async function boardShows(page, chess) {
+  const expected = piecesOf(chess);
+  let shown = [];
+  for (let i = 0; i < 100; i++) {
+    shown = await boardPieces(page);
+    if (shown.join() === expected.join()) break;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  return { shown, expected };
+}

@@ -9,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 import { after, before, describe, it } from 'node:test';
 import { Chess } from 'chess.js';
 import { createApp } from '../server/app.js';
-import { WAIT_MS, clickSquare as clickOn, launchBrowser, openPage, squareCentre, startGame, text, waitFor } from './browser-helpers.js';
+import { WAIT_MS, boardShows, clickSquare as clickOn, launchBrowser, openPage, squareCentre, startGame, text, waitFor } from './browser-helpers.js';
 import { DATA_DIR, ENGINE } from './helpers.js';
 
 const OUTPUT = fileURLToPath(new URL('../test-output/', import.meta.url));
@@ -109,6 +109,54 @@ describe('the page in Chromium', () => {
     assert.equal(await plies(), pliesBefore);
   });
 
+  it('browses earlier positions by clicks and keys, and moves only at the live one', async () => {
+    await waitFor(() => document.body.dataset.turn === 'user');
+    const sans = await page.$$eval('#moves .san[data-ply]', (els) => els.map((el) => el.textContent));
+    const positionAfter = (n) => {
+      const chess = new Chess(START_FEN);
+      sans.slice(0, n).forEach((san) => chess.move(san));
+      return chess;
+    };
+    const shows = async (n) => {
+      const { shown, expected } = await boardShows(page, positionAfter(n));
+      assert.deepEqual(shown, expected, `the board after ${n} plies`);
+    };
+    await page.click('#moves .san[data-ply="2"]');
+    await shows(2);
+    assert.equal(await page.$eval('body', (el) => el.dataset.browsing), 'past');
+    assert.equal(await page.$eval('#browse-note', (el) => el.hidden), false);
+    assert.equal(await page.$eval('body', (el) => el.dataset.turn), 'engine', 'moving is possible in the past');
+    await page.keyboard.press('ArrowRight');
+    await shows(3);
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    await shows(1);
+    await page.keyboard.press('Home');
+    await shows(0);
+    await page.keyboard.press('End');
+    await shows(sans.length);
+    assert.equal(await page.$eval('body', (el) => el.dataset.browsing), '');
+    await waitFor(() => document.body.dataset.turn === 'user');
+  });
+
+  it('goes on with a game in progress after a reload, clocks and moves kept', async () => {
+    await waitFor(() => document.body.dataset.turn === 'user');
+    const before = { fen: await fen(), plies: await plies(), clock: await text('#clock-top') };
+    let asked = null;
+    page.once('dialog', (dialog) => {
+      asked = dialog.type();
+      dialog.accept();
+    });
+    await page.reload({ waitUntil: 'networkidle0' });
+    assert.equal(asked, 'beforeunload', 'leaving a game in progress did not ask first');
+    await waitFor(() => document.body.dataset.turn === 'user');
+    assert.equal(await fen(), before.fen);
+    assert.equal(await plies(), before.plies);
+    assert.equal(await text('#clock-top'), before.clock);
+    assert.equal(await page.$eval('#setup', (el) => el.open), false);
+    await assertMoveListLegal();
+  });
+
   it('shows the refusal of a malformed message, and the game goes on', async () => {
     await page.evaluate(() => window.tarvik.send('{"type":"go","moves":["e2e4; quit"]}'));
     await waitFor(() => /refused/.test(document.querySelector('#status.error')?.textContent ?? ''));
@@ -157,6 +205,8 @@ describe('the page in Chromium', () => {
     await waitFor(() => /copied/.test(document.querySelector('#status').textContent));
     const pgn = await page.evaluate(() => navigator.clipboard.readText());
     assert.match(pgn, /\[Result "0-1"\]/);
+    assert.match(pgn, /\[Termination "normal"\]/);
+    assert.match(pgn, /^4\. O-O \{\[%clk 0:00:[0-5]\d\]\} /m);
     assert.match(pgn, new RegExp(`\\[FEN "${START_FEN}"\\]`));
     const chess = new Chess();
     chess.loadPgn(pgn);

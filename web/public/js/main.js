@@ -10,7 +10,9 @@ import { Connection } from './connection.js';
 import { drawGraph, graphValue } from './graph.js';
 import { formatCount, formatScore, moveObject, pvToSan, whiteScore } from './notation.js';
 import { cannotMate } from './rules.js';
+import { gamePgn } from './pgn.js';
 import { offerSearches, setUpDialog } from './setup.js';
+import { forgetGame, loadGame, saveGame } from './storage.js';
 import { startProblem } from './start-check.js';
 
 // Tarvik takes a draw when it thinks it is this far behind, or when the game is long and level.
@@ -39,6 +41,8 @@ const state = {
   engineReady: false,
   game: null, // the game while the board is analysed, to return to
   premove: null, // { from, to }: the user's move queued while the engine thinks
+  stopped: false, // the game lost its engine: kept for a reload, which goes on with it
+  viewPly: null, // while browsing: the plies played in the position shown; null: the live one
   bottom: 'w', // the side shown at the bottom of the board
 };
 
@@ -88,12 +92,55 @@ async function newGame({ colour, minutes, incrementSeconds, search, fen }) {
   state.mode = 'play';
   clocks.reset(Math.round(minutes * 60000));
   state.game = null;
+  state.viewPly = null;
+  state.stopped = false;
   clearPremove();
   setBottom(colour);
   clearThinking();
   syncBoard();
   continuePlay();
+  persist();
   return null;
+}
+
+// Goes on with a game kept from before a reload, once a fresh engine session is ready.
+async function resumeGame(saved) {
+  state.startFen = saved.startFen;
+  state.chess = new Chess(saved.startFen ?? DEFAULT_POSITION);
+  for (const move of saved.moves) state.chess.move(moveObject(move));
+  Object.assign(state, {
+    userColour: saved.userColour,
+    minutes: saved.minutes,
+    incrementMs: saved.incrementMs,
+    search: saved.search,
+    clockHistory: saved.clockHistory,
+    evals: Array.isArray(saved.evals) ? saved.evals : [],
+    result: null,
+    mode: 'play',
+    stopped: false,
+  });
+  clocks.restore(saved.clocks);
+  setBottom(saved.bottom === 'b' ? 'b' : 'w');
+  syncBoard();
+  render();
+  showStatus('Going on with the game: starting the engine…');
+  if (!(await connection.connect())) {
+    connection.send({ type: 'newgame' });
+    continuePlay();
+  }
+}
+
+// Keeps the game in the browser's storage while it is in progress, and forgets it after. A
+// game stopped for want of an engine stays kept.
+function persist() {
+  if (state.stopped) return;
+  const game = state.mode === 'analyse' ? state.game : gameSnapshot();
+  if (game.mode !== 'play') {
+    forgetGame();
+    return;
+  }
+  const { userColour, minutes, incrementMs, search, bottom } = state;
+  saveGame({ ...game, userColour, minutes, incrementMs, search, bottom });
 }
 
 // Starts the clock of the side to move and lets the engine move when it is its turn. Without
@@ -121,12 +168,13 @@ function playMove(move, boardHasIt = false) {
   if (state.mode === 'play') clocks.add(side, state.incrementMs);
   state.evals.length = plies() + 1;
   if (!boardHasIt) syncBoard(true);
+  if (state.mode === 'play') persist();
   return played;
 }
 
 // --- premoves: one move queued during the engine's turn, played as soon as it has moved ---------
 
-const mayPremove = () => state.mode === 'play' && state.engineReady && turn() !== state.userColour;
+const mayPremove = () => state.mode === 'play' && state.engineReady && state.viewPly === null && turn() !== state.userColour;
 
 function setPremove(from, to) {
   clearPremove();
@@ -224,6 +272,8 @@ function loseSession(reason) {
   $('engine-name').textContent = `${state.engineName}: no session`;
   if (state.mode === 'play') {
     clocks.stop();
+    persist();
+    state.stopped = true;
     state.mode = 'over';
     showStatus(`${reason} The game is stopped; press New game to go on with a fresh engine.`, 'error');
   } else showStatus(reason, 'error');
@@ -305,6 +355,7 @@ function finish(result) {
   clocks.stop();
   state.result = result;
   state.mode = 'over';
+  forgetGame();
   showStatus(resultText(result));
   render();
 }
@@ -321,8 +372,8 @@ function onFlag(side) {
   const who = side === state.userColour ? 'you' : state.engineName;
   const other = side === state.userColour ? state.engineName : 'you';
   if (cannotMate(state.chess, side === 'w' ? 'b' : 'w')) {
-    finish({ score: '1/2-1/2', reason: `${who} ran out of time, and ${other} cannot mate` });
-  } else finish({ score: side === 'w' ? '0-1' : '1-0', reason: `${who} ran out of time` });
+    finish({ score: '1/2-1/2', reason: `${who} ran out of time, and ${other} cannot mate`, termination: 'time forfeit' });
+  } else finish({ score: side === 'w' ? '0-1' : '1-0', reason: `${who} ran out of time`, termination: 'time forfeit' });
 }
 
 // Takes back the engine's reply and the user's move (or, while the engine thinks, the user's
@@ -342,8 +393,10 @@ function takeBack() {
   while (plies() && turn() !== state.userColour);
   state.result = null;
   state.mode = 'play';
+  state.viewPly = null;
   clearThinking();
   continuePlay();
+  persist();
 }
 
 function undoPly() {
@@ -395,6 +448,7 @@ function restoreGame(game) {
 function enterAnalysis() {
   stopEngine();
   clearPremove();
+  state.viewPly = null;
   clocks.stop();
   state.game ??= gameSnapshot();
   state.mode = 'analyse';
@@ -413,6 +467,7 @@ function toggleAnalysis() {
     state.lastScore = null;
     restoreGame(state.game);
     state.game = null;
+    state.viewPly = null;
     clearThinking();
     if (state.mode === 'play') continuePlay();
     else showStatus(state.result ? resultText(state.result) : 'Press New game to start a game.');
@@ -441,6 +496,7 @@ function analysePosition(fen) {
 // --- the board ------------------------------------------------------------------------------
 
 function userMayMove() {
+  if (state.viewPly !== null) return false;
   if (state.mode === 'analyse') return !state.chess.isGameOver();
   return state.mode === 'play' && state.engineReady && turn() === state.userColour;
 }
@@ -507,20 +563,61 @@ function onTypedMove(event) {
   onUserMove({ from: move.from, to: move.to, promotion: move.promotion });
 }
 
-// Shows the game's position, with the last move and a king in check marked.
+// The position after the first `ply` moves of the game.
+function positionAt(ply) {
+  const chess = new Chess(state.startFen ?? DEFAULT_POSITION);
+  for (const move of lanMoves().slice(0, ply)) chess.move(moveObject(move));
+  return chess;
+}
+
+// Shows the game's position (or the one browsed to), with the last move and a king in check
+// marked.
 function syncBoard(animated = false) {
-  const last = state.chess.history({ verbose: true }).at(-1);
-  board.setPosition(state.chess.fen(), animated);
+  const shown = state.viewPly === null ? state.chess : positionAt(state.viewPly);
+  const last = shown.history({ verbose: true }).at(-1);
+  board.setPosition(shown.fen(), animated && state.viewPly === null);
   board.removeMarkers(MARKER_TYPE.square);
   board.removeMarkers(MARKER_TYPE.circleDanger);
   if (last) {
     board.addMarker(MARKER_TYPE.square, last.from);
     board.addMarker(MARKER_TYPE.square, last.to);
   }
-  if (state.chess.inCheck()) {
-    const king = state.chess.findPiece({ type: 'k', color: turn() })[0];
+  if (shown.inCheck()) {
+    const king = shown.findPiece({ type: 'k', color: shown.turn() })[0];
     if (king) board.addMarker(MARKER_TYPE.circleDanger, king);
   }
+}
+
+// --- browsing: any earlier position, while the game goes on -------------------------------------
+
+// Shows the position after `ply` moves; the live position at the last ply or beyond.
+function browseTo(ply) {
+  const last = plies();
+  const next = ply >= last ? null : Math.max(0, ply);
+  if (next === state.viewPly) return;
+  state.viewPly = next;
+  syncBoard();
+  render();
+}
+
+const BROWSE_KEYS = {
+  ArrowLeft: () => (state.viewPly ?? plies()) - 1,
+  ArrowRight: () => (state.viewPly ?? plies()) + 1,
+  Home: () => 0,
+  End: () => plies(),
+};
+
+function onKey(event) {
+  const typing = ['INPUT', 'SELECT', 'TEXTAREA'].includes(event.target.tagName);
+  const key = BROWSE_KEYS[event.key];
+  if (!key || typing || $('setup').open) return;
+  event.preventDefault();
+  browseTo(key());
+}
+
+function onMoveListClick(event) {
+  const ply = event.target.closest('.san[data-ply]')?.dataset.ply;
+  if (ply !== undefined) browseTo(Number(ply));
 }
 
 // --- rendering ------------------------------------------------------------------------------
@@ -557,14 +654,16 @@ function renderMoves() {
       list.append(row);
     }
     const san = document.createElement('span');
-    san.className = `san${index === history.length - 1 ? ' last' : ''}`;
+    san.className = `san${index === history.length - 1 ? ' last' : ''}${index + 1 === state.viewPly ? ' viewed' : ''}`;
+    san.dataset.ply = index + 1;
     san.textContent = move.san;
     row.append(san);
   });
   list.dataset.plies = history.length;
   $('result').textContent = state.result ? `${state.result.score} (${state.result.reason})` : '';
-  // The list follows its last row, and the result line under it.
-  list.parentElement.scrollTop = list.parentElement.scrollHeight;
+  // The list follows its last row and the result line under it, unless a move is browsed.
+  if (state.viewPly === null) list.parentElement.scrollTop = list.parentElement.scrollHeight;
+  else list.querySelector('.viewed')?.scrollIntoView({ block: 'nearest' });
 }
 
 function renderGraph() {
@@ -583,6 +682,9 @@ function render() {
   $('resign').disabled = state.mode !== 'play';
   $('take-back').disabled = plies() === 0;
   document.body.dataset.mode = state.mode;
+  document.body.dataset.browsing = state.viewPly === null ? '' : 'past';
+  $('browse-note').hidden = state.viewPly === null;
+  $('browse-note').textContent = `An earlier position (${state.viewPly ?? 0} of ${plies()} moves): → or End returns to the game.`;
   document.body.dataset.turn = userMayMove() ? 'user' : 'engine';
 }
 
@@ -594,9 +696,11 @@ function showStatus(text, kind = '') {
 
 // --- PGN --------------------------------------------------------------------------------------
 
+// The game's PGN; in analysis, that of the game analysed.
 function pgn() {
-  const game = new Chess(state.startFen ?? DEFAULT_POSITION);
-  for (const move of lanMoves()) game.move(moveObject(move));
+  const game = state.mode === 'analyse' ? state.game : gameSnapshot();
+  const colours = new Chess(game.startFen ?? DEFAULT_POSITION).turn() === 'w' ? ['w', 'b'] : ['b', 'w'];
+  const clocksAfter = game.moves.map((_, i) => game.clockHistory[i] && game.clockHistory[i][colours[i % 2]] + state.incrementMs);
   const engine = `${state.engineName} (${state.search})`;
   const headers = {
     Event: 'Tarvik web game',
@@ -604,11 +708,11 @@ function pgn() {
     Date: new Date().toISOString().slice(0, 10).replaceAll('-', '.'),
     White: state.userColour === 'w' ? 'You' : engine,
     Black: state.userColour === 'b' ? 'You' : engine,
-    Result: state.result?.score ?? '*',
+    Result: game.result?.score ?? '*',
     TimeControl: `${Math.round(state.minutes * 60)}+${state.incrementMs / 1000}`,
+    Termination: game.result ? (game.result.termination ?? 'normal') : 'unterminated',
   };
-  for (const [key, value] of Object.entries(headers)) game.setHeader(key, value);
-  return game.pgn();
+  return gamePgn({ startFen: game.startFen, moves: game.moves, clocksAfter, headers });
 }
 
 async function copyPgn() {
@@ -667,14 +771,25 @@ $('load-fen').addEventListener('click', () => analysePosition($('fen').value.tri
 $('copy-pgn').addEventListener('click', copyPgn);
 $('download-pgn').addEventListener('click', downloadPgn);
 $('move-form').addEventListener('submit', onTypedMove);
+$('moves').addEventListener('click', onMoveListClick);
+document.addEventListener('keydown', onKey);
+// A game in progress survives a reload; closing the tab asks first.
+addEventListener('pagehide', persist);
+addEventListener('beforeunload', (event) => {
+  if (state.mode === 'play' && plies() > 0) event.preventDefault();
+});
 setUpDialog(newGame);
 board.enableMoveInput(onBoardInput);
 $('board').addEventListener('pointerdown', onBoardPointerDown);
 state.mode = 'over';
 clocks.reset(state.minutes * 60000);
 render();
-showStatus('Press New game to start a game, or Analyse to study a position.');
-$('setup').showModal();
+const saved = loadGame();
+if (saved) resumeGame(saved);
+else {
+  showStatus('Press New game to start a game, or Analyse to study a position.');
+  $('setup').showModal();
+}
 // The engine's name and searches, without a session: one starts with the first game or analysis.
 fetch('/engine')
   .then((response) => response.json())
