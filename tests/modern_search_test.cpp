@@ -464,6 +464,50 @@ TEST(Histories, StayWithinBoundsAndAreClearedByANewGame) {
     }
 }
 
+// Ranked root moves: distinct, best first, the first the search's own move, as many as there are
+// legal moves when fewer are asked for; the root's table entry keeps the search's own move, not
+// that of a search with moves left out.
+TEST(RankedRootMoves, AreDistinctBestFirstAndLeaveTheEntryAlone) {
+    const struct {
+        const char* fen;
+        int expected;
+    } cases[] = {
+        {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 4},
+        {"7k/8/8/8/8/8/8/K7 w - - 0 1", 3}, // a king in the corner has three moves
+    };
+    for (const auto& c : cases) {
+        load_fen(c.fen);
+        Searcher searcher;
+        SearchLimits limits{NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, 5};
+        const SearchResult plain = searcher.search(limits, {});
+        EXPECT_EQ(plain.line_count, 0) << c.fen;
+        limits.lines = 4;
+        const SearchResult ranked = searcher.search(limits, {});
+        ASSERT_EQ(ranked.line_count, c.expected) << c.fen;
+        EXPECT_EQ(text_of(ranked.lines[0].move), text_of(ranked.move)) << c.fen;
+        for (int i = 1; i < ranked.line_count; ++i) {
+            EXPECT_LE(ranked.lines[i].score, ranked.lines[i - 1].score) << c.fen;
+            for (int j = 0; j < i; ++j)
+                EXPECT_NE(text_of(ranked.lines[i].move), text_of(ranked.lines[j].move)) << c.fen;
+        }
+        const TTProbe entry = probe_table(searcher.table, position_key(position), 1);
+        EXPECT_EQ(text_of(entry.move), text_of(ranked.move)) << c.fen;
+    }
+}
+
+// A node limit stops the search at the first poll past it.
+TEST(ModernSearch, NodeLimitStopsAtThePoll) {
+    load_fen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    Searcher searcher;
+    SearchLimits limits{NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, 0};
+    limits.max_nodes = 20000;
+    const SearchResult result = searcher.search(limits, {});
+    EXPECT_GE(result.nodes, limits.max_nodes);
+    EXPECT_LE(result.nodes, limits.max_nodes + 1024);
+    EXPECT_TRUE(result.unfinished);
+    EXPECT_NE(result.move.from, 0);
+}
+
 TEST(ModernSearch, DeadDrawEndsAtOnce) {
     load_fen("4k3/8/8/8/8/8/3N4/4K3 w - - 0 1");
     Searcher searcher;

@@ -24,6 +24,7 @@
 #include "engine/history.h"
 #include "engine/modern_play.h"
 #include "engine/search_choice.h"
+#include "engine/strength.h"
 #include "engine/text.h"
 #include "engine/uci.h"
 #include "io/line_reader.h"
@@ -143,6 +144,8 @@ void send_features() {
     const bool modern = std::strcmp(chosen_search().name, "modern") == 0;
     send("feature option=\"Search -combo %s /// %s\" memory=1 smp=1\n",
          modern ? "classic" : "*classic", modern ? "*modern" : "modern");
+    send("feature option=\"UCI_LimitStrength -check %d\" option=\"UCI_Elo -spin %d %d %d\"\n",
+         strength_is_limited() ? 1 : 0, strength_elo(), STRENGTH_MIN_ELO, STRENGTH_MAX_ELO);
     send("feature done=1\n");
 }
 
@@ -327,13 +330,30 @@ void ready_tables(const char* line) {
         reject("out of memory", line);
 }
 
-// "option Search=classic|modern"; the GUI's other options are accepted without an answer.
+// "option NAME=VALUE" for Search (classic or modern), UCI_LimitStrength (0 or 1) and UCI_Elo;
+// the GUI's other options are accepted without an answer.
 int option_command(const char* line, const char* arguments) {
-    if (std::strncmp(arguments, "Search=", 7) != 0)
-        return 1;
-    if (select_search(arguments + 7))
-        ready_tables(line);
-    else if (answers_errors())
+    const auto value_of = [&](const char* name) -> const char* {
+        const std::size_t length = std::strlen(name);
+        return std::strncmp(arguments, name, length) == 0 && arguments[length] == '='
+                   ? arguments + length + 1
+                   : nullptr;
+    };
+    bool accepted = true;
+    long number = 0;
+    if (const char* search = value_of("Search")) {
+        accepted = select_search(search);
+        if (accepted)
+            ready_tables(line);
+    } else if (const char* on = value_of("UCI_LimitStrength")) {
+        accepted = std::strcmp(on, "0") == 0 || std::strcmp(on, "1") == 0;
+        if (accepted)
+            set_limit_strength(on[0] == '1');
+    } else if (const char* elo = value_of("UCI_Elo")) {
+        accepted = read_integer(elo, STRENGTH_MIN_ELO, STRENGTH_MAX_ELO, number) &&
+                   set_strength_elo(number);
+    }
+    if (!accepted && answers_errors())
         reject("bad arguments", line);
     return 1;
 }

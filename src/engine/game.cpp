@@ -224,7 +224,7 @@ void play_engine_move() {
     begin_search();
     Move best = book_move(true);
     if (best.from == 0) {
-        const SearchResult result = chosen_search().game_move(search_depth_limit);
+        const SearchResult result = playing_search().game_move(search_depth_limit);
         record_game_result(result);
         if (result.abandoned) {
             run_deferred_command();
@@ -255,7 +255,7 @@ SearchResult classic_game_move(int depth_limit) {
 }
 
 SearchResult modern_game_move(int depth_limit) {
-    return modern_search(modern_limits(xboard_clock_state(), depth_limit));
+    return modern_move(modern_limits(xboard_clock_state(), depth_limit));
 }
 
 void run_input_line(const char* line) {

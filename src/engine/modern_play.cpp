@@ -14,9 +14,11 @@
 #include "engine/clock.h"
 #include "engine/commands.h"
 #include "engine/history.h"
+#include "engine/strength.h"
 #include "engine/uci.h"
 #include "io/send.h"
 #include "io/time_source.h"
+#include "search/modern_ordering.h"
 #include "search/modern_search.h"
 #include "search/repetition.h"
 #include "search/search_pool.h"
@@ -216,6 +218,19 @@ SearchResult modern_search(const SearchLimits& limits) {
         report.pv_length = 1;
         report.hashfull = table_fill_permille(modern.table);
         send_uci_report(report);
+    }
+    return result;
+}
+
+SearchResult modern_move(const SearchLimits& limits) {
+    if (!strength_is_limited())
+        return modern_search(limits);
+    SearchResult result = modern_search(level_limits(limits));
+    const Move chosen = level_move(result);
+    if (!same_move_text(chosen, result.move)) {
+        result.move = chosen;
+        result.pv[0] = chosen;
+        result.pv_length = 1;
     }
     return result;
 }

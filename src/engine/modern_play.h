@@ -42,6 +42,8 @@ ClockState xboard_clock_state();
 // protocol (with `post`, in analysis, or as UCI "info" lines) and the input polled. A search
 // stopped inside an iteration ends, in UCI, with an "info" line of the move it plays.
 SearchResult modern_search(const SearchLimits& limits);
+// A game move: modern_search, or at a limited strength the level's search and choice.
+SearchResult modern_move(const SearchLimits& limits);
 // Before a bench search: the table allocated and every table emptied.
 void prepare_modern_bench();
 // A bench search to `depth` plies, nothing printed.

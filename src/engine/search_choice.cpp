@@ -9,6 +9,7 @@
 #include "engine/developer.h"
 #include "engine/game.h"
 #include "engine/modern_play.h"
+#include "engine/strength.h"
 #include "engine/tapered_report.h"
 #include "engine/uci.h"
 
@@ -55,6 +56,10 @@ const EngineSearch* chosen = &CLASSIC;
 
 const EngineSearch& chosen_search() {
     return *chosen;
+}
+
+const EngineSearch& playing_search() {
+    return strength_is_limited() ? MODERN : *chosen;
 }
 
 bool select_search(const char* name) {

@@ -38,6 +38,9 @@ struct EngineSearch {
 // --- Operations ---
 // The search chosen; the classic one until select_search says otherwise.
 const EngineSearch& chosen_search();
+// The search that plays a game move: the modern one at a limited strength, which only it has,
+// else the chosen one.
+const EngineSearch& playing_search();
 // The option Search: "classic" or "modern" (in any case); false, nothing changed, for any other
 // text.
 bool select_search(const char* name);

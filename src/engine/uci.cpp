@@ -19,6 +19,7 @@
 #include "engine/history.h"
 #include "engine/modern_play.h"
 #include "engine/report.h"
+#include "engine/strength.h"
 #include "engine/text.h"
 #include "engine/uci_time.h"
 #include "io/data_files.h"
@@ -105,6 +106,9 @@ void send_identity() {
     send("option name Hash type spin default %d min 1 max %d\n", DEFAULT_HASH_MB, MAX_HASH_MB);
     send("option name Clear Hash type button\n");
     send("option name Threads type spin default 1 min 1 max %d\n", MAX_SEARCH_THREADS);
+    send("option name UCI_LimitStrength type check default false\n");
+    send("option name UCI_Elo type spin default %d min %d max %d\n", STRENGTH_DEFAULT_ELO,
+         STRENGTH_MIN_ELO, STRENGTH_MAX_ELO);
     send("option name Move Overhead type spin default %d min 0 max %d\n", DEFAULT_MOVE_OVERHEAD_MS,
          MAX_MOVE_OVERHEAD_MS);
     int tunable_count = 0;
@@ -242,11 +246,17 @@ bool apply_option(const Tokens& tokens) {
         return false;
     const bool has_value = at < tokens.count;
     long number = 0;
-    if (same_name(name, "OwnBook") && has_value &&
-        (same_name(value, "true") || same_name(value, "false"))) {
+    const bool boolean = has_value && (same_name(value, "true") || same_name(value, "false"));
+    if (same_name(name, "OwnBook") && boolean) {
         own_book = same_name(value, "true");
         return true;
     }
+    if (same_name(name, "UCI_LimitStrength") && boolean) {
+        set_limit_strength(same_name(value, "true"));
+        return true;
+    }
+    if (same_name(name, "UCI_Elo") && has_value && read_count(value, number))
+        return set_strength_elo(number);
     if (same_name(name, "Search") && has_value)
         return select_search(value);
     if (same_name(name, "Hash") && has_value && read_count(value, number))
@@ -354,7 +364,8 @@ Move search_or_book(const GoRequest& request, double allotment, int depth_limit,
         report_uci_book_move(book);
         return book;
     }
-    return chosen_search().uci_move({allotment, modern_clock(request), depth_limit, endless}).move;
+    const EngineSearch& search = endless ? chosen_search() : playing_search();
+    return search.uci_move({allotment, modern_clock(request), depth_limit, endless}).move;
 }
 
 } // namespace
@@ -369,8 +380,9 @@ SearchResult classic_uci_move(const UciSearchRequest& request) {
 }
 
 SearchResult modern_uci_move(const UciSearchRequest& request) {
-    return modern_search(
-        modern_limits(request.endless ? ClockState{} : request.clock, request.depth_limit));
+    if (request.endless)
+        return modern_search(modern_limits(ClockState{}, request.depth_limit));
+    return modern_move(modern_limits(request.clock, request.depth_limit));
 }
 
 namespace {

@@ -287,6 +287,8 @@ bool stop_now(SearchThread& t) {
     }
     if (t.hooks.poll_input != nullptr)
         t.hooks.poll_input();
+    if (t.limits.max_nodes > 0 && t.nodes >= t.limits.max_nodes)
+        t.stopped = true;
     // In any iteration: search_position finds a move to play when the first one is cut short.
     // A helper that finished the deepest iteration asked for ends the search too.
     if (abandon_requested() || stop_requested() || hard_limit_passed(t.time, read_clock(t)) ||
@@ -296,6 +298,19 @@ bool stop_now(SearchThread& t) {
 }
 
 int quiescence(SearchThread& t, int alpha, int beta, int qply);
+
+// Whether a search that leaves moves out skips `move` here: the singular extension's move, or at
+// the root one already ranked.
+bool is_excluded(const SearchThread& t, const StackEntry& node, const Move& move) {
+    if (same_move_text(move, node.excluded))
+        return true;
+    if (t.pos.ply != 1)
+        return false;
+    for (int i = 0; i < t.root_excluded_count; ++i)
+        if (same_move_text(move, t.root_excluded[i]))
+            return true;
+    return false;
+}
 
 int search(SearchThread& t, int alpha, int beta, int depth) {
     const bool root = t.pos.ply == 1;
@@ -334,7 +349,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     // Step 4: the transposition table (not in a search that leaves a move out: the entry is the
     // whole node's).
     StackEntry& node = t.stack[t.pos.ply];
-    const bool excluding = node.excluded.from != 0;
+    const bool excluding = node.excluded.from != 0 || (root && t.root_excluded_count > 0);
     const TTProbe hit = probe_table(*t.table, node.key, t.pos.ply);
     if (hit.found && !pv_node && !excluding && hit.depth >= depth &&
         (hit.bound == BOUND_EXACT || (hit.bound == BOUND_LOWER && hit.score >= beta) ||
@@ -408,7 +423,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     Move* move = nullptr;
     int order_score = 0;
     while (next_staged_move(staged, t, move, order_score)) {
-        if (excluding && same_move_text(*move, node.excluded))
+        if (excluding && is_excluded(t, node, *move))
             continue;
         const bool quiet = is_quiet(*move);
         // Step 10a: pruning near the leaves, once a move that is not lost has been found.
@@ -742,6 +757,33 @@ int search_excluding(SearchThread& t, TranspositionTable& table, const Move& exc
     return score;
 }
 
+// After an iteration: ranks the root moves after its best one, each searched with those before
+// it left out, into result.lines. A move never ranks above one before it: the searches differ in
+// the table they find, and a later one may score a little higher; it then ties. A dead draw
+// scores every move as a draw. False, result.lines as they were, when the search stopped.
+bool rank_root_moves(SearchThread& t, int depth, bool drawn, SearchResult& result) {
+    RootLine lines[MAX_ROOT_LINES];
+    lines[0] = {result.move, result.score};
+    int count = 1;
+    const int wanted = std::min(t.limits.lines, MAX_ROOT_LINES);
+    while (count < wanted) {
+        t.root_excluded[count - 1] = lines[count - 1].move;
+        t.root_excluded_count = count;
+        t.root_best = NO_MOVE;
+        search(t, -INFINITE, INFINITE, depth);
+        if (t.stopped || t.root_best.from == 0)
+            break;
+        const int score = drawn ? DRAW_SCORE : std::min(t.root_best_score, lines[count - 1].score);
+        lines[count++] = {t.root_best, score};
+    }
+    t.root_excluded_count = 0;
+    if (t.stopped)
+        return false;
+    std::copy(lines, lines + count, result.lines);
+    result.line_count = count;
+    return true;
+}
+
 SearchResult search_position(SearchThread& t, TranspositionTable& table, const SearchLimits& limits,
                              const SearchHooks& hooks) {
     const int saved_ply = t.pos.ply;
@@ -796,6 +838,8 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
         if (hooks.on_iteration != nullptr)
             hooks.on_iteration(make_report(t, depth, result.score));
         note_iteration(t.time, changed);
+        if (limits.lines > 1 && !rank_root_moves(t, depth, drawn, result))
+            break;
         if (drawn || soft_limit_passed(t.time, read_clock(t)))
             break;
         // A helper that has finished the depth the search asks for ends it.

@@ -64,6 +64,9 @@ struct SearchThread {
     bool stopped = false;
     Move root_best{}; // best root move of the running iteration, NO_MOVE until one is found
     int root_best_score = 0;
+    // Root moves left out while the iteration ranks the next best one.
+    Move root_excluded[MAX_ROOT_LINES];
+    int root_excluded_count = 0;
     int history[2][BOARD_CELLS][BOARD_CELLS]; // quiet move credits by side, from, to
     Move counter_moves[17][BOARD_CELLS];      // reply to the previous move, by its piece and target
     // Quiet move credits after an earlier move, by its piece (less one) and target.

@@ -13,6 +13,8 @@ struct SearchLimits {
                                   // (zero or less: only the first iteration runs)
     double hard_seconds = 0;      // no iteration, however shallow, runs past it
     int max_depth = 0;            // deepest iteration, in plies
+    int lines = 1;                // root moves each iteration ranks, best first (modern search)
+    long long max_nodes = 0;      // the search stops at its first poll past these, 0: no limit
 };
 
 // A new best root move or a finished iteration.
@@ -46,6 +48,13 @@ enum class RootEnding {
 };
 
 constexpr int MAX_RESULT_PV = 100; // moves of the adopted line a result keeps
+constexpr int MAX_ROOT_LINES = 8;  // root moves a search ranks at most
+
+// One of the root moves an iteration ranked, with its score.
+struct RootLine {
+    Move move;
+    int score;
+};
 
 // What the search chose.
 struct SearchResult {
@@ -60,6 +69,10 @@ struct SearchResult {
     RootEnding ending = RootEnding::NONE;
     double seconds = 0;      // time the search took
     double seconds_left = 0; // of the allotment, what was left when the last iteration began
+    // With limits.lines above 1: the best root moves of the last iteration that ranked them all,
+    // best first (line_count is 0 when none did).
+    RootLine lines[MAX_ROOT_LINES];
+    int line_count = 0;
 };
 
 // --- Stop and abandon flags, owned by the search; the engine's hooks and commands set them. ---

@@ -115,7 +115,8 @@ SearchResult search_with_pool(SearchPool& pool, const Position& root, Transposit
     age_table(table);
     SearchThread& main = *pool.threads[0];
     main.pos = root;
-    const int helper_count = static_cast<int>(pool.helpers.size());
+    // Ranking root moves is the main thread's alone.
+    const int helper_count = limits.lines > 1 ? 0 : static_cast<int>(pool.helpers.size());
     if (helper_count > 0) {
         std::lock_guard lock(pool.mutex);
         pool.shared.stop.store(false, std::memory_order_relaxed);

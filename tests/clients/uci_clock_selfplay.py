@@ -4,9 +4,9 @@ script keeps both clocks as a GUI would (wall time from "go" to "bestmove", incr
 after each move). Prints the lowest clock each side reached; fails if one runs out or if an
 engine reports an error (a move it played that the other does not accept as legal).
 
-Usage: uci_clock_selfplay.py [--search classic|modern] [--threads N] ENGINE [PLIES] [BASE_MS]
-       [INC_MS]
-       (default 200 plies, 10 s + 0.1 s)
+Usage: uci_clock_selfplay.py [--search classic|modern] [--threads N] [--option NAME=VALUE]...
+       ENGINE [PLIES] [BASE_MS] [INC_MS]
+       (default 200 plies, 10 s + 0.1 s; each --option is set in both engines)
 """
 import os
 import subprocess
@@ -15,20 +15,27 @@ import tempfile
 import time
 
 
-def start(engine, directory):
+def start(engine, directory, options):
     process = subprocess.Popen(engine, cwd=directory, stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, text=True, bufsize=1)
     process.stdin.write("uci\n")
     while process.stdout.readline().strip() != "uciok":
         pass
+    for option in options:
+        name, value = option.split("=", 1)
+        process.stdin.write("setoption name %s value %s\n" % (name, value))
     return process
 
 
 def main():
     args = sys.argv[1:]
-    search = []
-    while len(args) >= 2 and args[0] in ("--search", "--threads"):
-        search, args = search + args[:2], args[2:]
+    search, options = [], []
+    while len(args) >= 2 and args[0] in ("--search", "--threads", "--option"):
+        if args[0] == "--option":
+            options.append(args[1])
+        else:
+            search += args[:2]
+        args = args[2:]
     if not args:
         sys.exit(__doc__)
     engine = [os.path.abspath(args[0])] + search
@@ -36,7 +43,7 @@ def main():
     base = (int(args[2]) if len(args) > 2 else 10000) / 1000
     inc = (int(args[3]) if len(args) > 3 else 100) / 1000
     with tempfile.TemporaryDirectory() as directory:
-        engines = [start(engine, directory), start(engine, directory)]
+        engines = [start(engine, directory, options), start(engine, directory, options)]
         clock, lowest, moves = [base, base], [base, base], []
         for ply in range(plies):
             side = ply % 2
