@@ -11,6 +11,7 @@ const MAX_MOVES = 1000;
 const MAX_SEARCH_ID = 2 ** 31 - 1;
 const MAX_CLOCK_MS = 24 * 3600 * 1000;
 const MAX_INCREMENT_MS = 3600 * 1000;
+const MAX_ELO = 4000;
 
 function isIntIn(value, min, max) {
   return Number.isInteger(value) && value >= min && value <= max;
@@ -27,11 +28,12 @@ const checks = {
   btime: (v) => isIntIn(v, 0, MAX_CLOCK_MS) || 'btime must be milliseconds',
   winc: (v) => isIntIn(v, 0, MAX_INCREMENT_MS) || 'winc must be milliseconds',
   binc: (v) => isIntIn(v, 0, MAX_INCREMENT_MS) || 'binc must be milliseconds',
+  elo: (v) => v === null || isIntIn(v, 1, MAX_ELO) || 'elo must be null (full strength) or a playing strength in Elo',
 };
 
 // The fields each message type carries, all of them required.
 const SHAPES = {
-  go: ['id', 'fen', 'moves', 'search', 'wtime', 'btime', 'winc', 'binc'],
+  go: ['id', 'fen', 'moves', 'search', 'wtime', 'btime', 'winc', 'binc', 'elo'],
   analyse: ['id', 'fen', 'moves', 'search'],
   stop: [],
   newgame: [],

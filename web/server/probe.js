@@ -2,9 +2,10 @@
 // new-game dialog without taking one of the sessions; a session starts only with a game.
 
 import { startEngine } from './engine.js';
-import { UCI_TIMEOUT_MS, newIdentity, offeredSearches, readIdentity } from './uci.js';
+import { UCI_TIMEOUT_MS, newIdentity, offeredSearches, readIdentity, strengthRange } from './uci.js';
 
-// Resolves with { engine, searches }, or { error } when the engine does not start or answer.
+// Resolves with { engine, searches, elo } (elo: the range of its playing strengths, or null), or
+// { error } when the engine does not start or answer.
 export function probeEngine({ path, cwd }) {
   return new Promise((resolve) => {
     const identity = newIdentity();
@@ -21,7 +22,7 @@ export function probeEngine({ path, cwd }) {
       cwd,
       onLine: (line) => {
         readIdentity(identity, line);
-        if (line === 'uciok') settle({ engine: identity.engine, searches: offeredSearches(identity) });
+        if (line === 'uciok') settle({ engine: identity.engine, searches: offeredSearches(identity), elo: strengthRange(identity) });
       },
       onExit: () => settle({ error: 'The engine does not start.' }),
     });

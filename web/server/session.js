@@ -3,13 +3,14 @@
 
 import { startEngine } from './engine.js';
 import { parseMessage } from './messages.js';
-import { SEARCH_OPTION, UCI_TIMEOUT_MS, goCommand, newIdentity, offeredSearches, parseInfo, positionCommand, readIdentity } from './uci.js';
+import { ELO_OPTION, LIMIT_STRENGTH_OPTION, SEARCH_OPTION, UCI_TIMEOUT_MS, goCommand, newIdentity, offeredSearches, parseInfo, positionCommand, readIdentity, strengthRange } from './uci.js';
 
 export function startSession(socket, { enginePath, engineCwd, idleMs, onEnd }) {
   let ended = false;
   let ready = false;
   const identity = newIdentity();
   let currentSearch = null;
+  let currentElo = null; // the strength set in the engine, null: full
   // Ids of the searches started and not yet answered with `bestmove`, oldest first.
   const pending = [];
   // Whether the newest search has been asked to stop already.
@@ -46,7 +47,7 @@ export function startSession(socket, { enginePath, engineCwd, idleMs, onEnd }) {
         ready = true;
         currentSearch = identity.defaultSearch;
         clearTimeout(uciTimer);
-        sendToPage({ type: 'ready', engine: identity.engine, searches: searches() });
+        sendToPage({ type: 'ready', engine: identity.engine, searches: searches(), elo: strengthRange(identity) });
       }
       return;
     }
@@ -75,12 +76,28 @@ export function startSession(socket, { enginePath, engineCwd, idleMs, onEnd }) {
     stopSent = true;
   };
 
+  // Sets the strength a game move is played at; false, with an error for the page, when the
+  // engine cannot play at it.
+  const setStrength = (elo) => {
+    if (elo === currentElo) return true;
+    const range = strengthRange(identity);
+    if (elo !== null && !(range && elo >= range.min && elo <= range.max)) {
+      sendToPage({ type: 'error', message: range ? `this engine plays from ${range.min} to ${range.max} Elo` : 'this engine has no strength levels' });
+      return false;
+    }
+    engine.send(`setoption name ${LIMIT_STRENGTH_OPTION} value ${elo !== null}`);
+    if (elo !== null) engine.send(`setoption name ${ELO_OPTION} value ${elo}`);
+    currentElo = elo;
+    return true;
+  };
+
   const startSearch = (message, goLine) => {
     if (!searches().includes(message.search)) {
       sendToPage({ type: 'error', message: `this engine has no ${message.search} search` });
       return;
     }
     stopSearch();
+    if (message.type === 'go' && !setStrength(message.elo)) return;
     if (identity.searchOption && message.search !== currentSearch) {
       engine.send(`setoption name ${SEARCH_OPTION} value ${message.search}`);
       currentSearch = message.search;

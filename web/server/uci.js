@@ -7,6 +7,9 @@ export const UCI_TIMEOUT_MS = 10000;
 // The UCI option that chooses the search, and the search every engine has.
 export const SEARCH_OPTION = 'Search';
 export const DEFAULT_SEARCH = 'classic';
+// The UCI options of a limited playing strength.
+export const LIMIT_STRENGTH_OPTION = 'UCI_LimitStrength';
+export const ELO_OPTION = 'UCI_Elo';
 
 const INT_FIELDS = ['depth', 'seldepth', 'time', 'nodes', 'nps'];
 
@@ -20,7 +23,7 @@ export function parseOption(line) {
 
 // What the engine's answer to `uci` tells about it, gathered line by line with readIdentity.
 export function newIdentity() {
-  return { engine: 'engine', searchOption: null, defaultSearch: DEFAULT_SEARCH };
+  return { engine: 'engine', searchOption: null, defaultSearch: DEFAULT_SEARCH, elo: null, limitStrength: false };
 }
 
 export function readIdentity(identity, line) {
@@ -31,6 +34,14 @@ export function readIdentity(identity, line) {
     const defaultMatch = / default (\S+)/.exec(line);
     if (defaultMatch) identity.defaultSearch = defaultMatch[1];
   }
+  if (option && option.name === LIMIT_STRENGTH_OPTION) identity.limitStrength = true;
+  const elo = option && option.name === ELO_OPTION && / min (\d+) max (\d+)/.exec(line);
+  if (elo) identity.elo = { min: Number(elo[1]), max: Number(elo[2]) };
+}
+
+// The Elo range the engine can play at, or null when it has no strength options.
+export function strengthRange(identity) {
+  return identity.limitStrength ? identity.elo : null;
 }
 
 // The searches the page may ask for: those of the engine's Search option that the server knows.

@@ -52,14 +52,17 @@ export async function clickSquare(page, square) {
   await page.mouse.click(x, y);
 }
 
-// Opens the new-game dialog unless it is open, fills it in and presses Play: colour 'w' or 'b', a preset's label, a FEN.
-export async function startGame(page, { colour = 'w', preset = '1 + 0', minutes, fen = '' } = {}) {
+// Opens the new-game dialog unless it is open, fills it in and presses Play: colour 'w' or 'b',
+// a preset's label, a FEN, a level (full strength unless given).
+export async function startGame(page, { colour = 'w', preset = '1 + 0', minutes, fen = '', level = 8 } = {}) {
   await page.bringToFront();
   if (!(await page.$eval('#setup', (el) => el.open))) await page.click('#new-game');
   await page.click(`input[name="colour"][value="${colour}"]`);
   await page.$$eval('.preset', (buttons, label) => buttons.find((b) => b.textContent === label).click(), preset);
   if (minutes !== undefined) await page.$eval('#minutes', (el, value) => (el.value = value), String(minutes));
   await page.$eval('#setup-fen', (el, value) => (el.value = value), fen);
+  await page.waitForFunction((n) => [...document.querySelectorAll('#level option')].some((o) => o.value === n), { timeout: WAIT_MS }, String(level));
+  await page.select('#level', String(level));
   await page.click('#start');
 }
 

@@ -74,6 +74,7 @@ describe('the page in Chromium', () => {
     await page.click('input[name="colour"][value="w"]');
     await page.$$eval('.preset', (buttons) => buttons.find((b) => b.textContent === '1 + 0').click());
     await page.type('#setup-fen', START_FEN);
+    await page.select('#level', '8');
     await page.click('#start');
 
     let lastPoints = 0;
@@ -271,6 +272,21 @@ describe('analysis and move input in Chromium', () => {
     await page.click('#load-fen');
     await thinkingShown();
   };
+
+  it('offers the levels, a middle one first, and plays at the one chosen', async () => {
+    await waitFor(page, () => document.querySelectorAll('#level option').length === 8);
+    const offered = await page.$$eval('#level option', (els) => els.map((el) => el.textContent));
+    assert.equal(offered[0], 'Level 1 (800 Elo)');
+    assert.equal(offered.at(-1), 'Level 8 (full strength)');
+    assert.equal(await page.$eval('#level', (el) => el.value), '4');
+    await startGame(page, { colour: 'w', fen: START_FEN, level: 1 });
+    await waitFor(page, () => document.body.dataset.turn === 'user');
+    assert.match(await text(page, '#player-top'), /level 1, 800 Elo/);
+    await page.type('#move-input', 'd3');
+    await page.keyboard.press('Enter');
+    await waitFor(page, () => document.querySelector('#moves').dataset.plies === '2');
+    await page.click('#resign');
+  });
 
   it('shows the analysis of the position after the engine played a book move', async () => {
     await startGame(page, { colour: 'b' });

@@ -10,7 +10,7 @@ import { fenProblem } from '../shared/fen.js';
 import { parseMessage } from '../server/messages.js';
 import { DATA_DIR, ENGINE, FAKE, connect } from './helpers.js';
 
-const GO = { type: 'go', id: 1, fen: null, moves: [], search: 'classic', wtime: 2000, btime: 2000, winc: 0, binc: 0 };
+const GO = { type: 'go', id: 1, fen: null, moves: [], search: 'classic', wtime: 2000, btime: 2000, winc: 0, binc: 0, elo: null };
 
 async function startApp(options = {}) {
   const app = createApp({ enginePath: ENGINE, engineCwd: DATA_DIR, maxSessions: 4, idleMs: 60000, ...options });
@@ -82,6 +82,7 @@ describe('message check', () => {
     ['a negative clock', { ...GO, wtime: -5 }, /wtime/],
     ['a fractional clock', { ...GO, btime: 1.5 }, /btime/],
     ['a text id', { ...GO, id: '1' }, /id must be/],
+    ['a text strength', { ...GO, elo: '1500' }, /elo must be/],
   ];
   for (const [name, message, error] of refused) {
     it(`refuses ${name}`, () => {
@@ -225,6 +226,28 @@ describe('sessions that end', () => {
     assert.equal((await client.next('bestmove')).move, 'h7h6');
     client.send({ ...GO, id: 2, search: 'classic' });
     assert.equal((await client.next('bestmove')).move, 'a7a6');
+    await app.close();
+  });
+
+  it('sets the strength of each game move, and refuses one the engine has not', async () => {
+    const { app, port } = await startApp({ enginePath: FAKE('two_search_engine') });
+    const { client, ready } = await readySession(port);
+    assert.deepEqual(ready.elo, { min: 800, max: 2800 });
+    const strengths = [
+      [1100, 'strength true 1100'],
+      [1100, 'strength true 1100'],
+      [null, 'strength false 1100'],
+    ];
+    for (const [i, [elo, said]] of strengths.entries()) {
+      client.send({ ...GO, id: i + 1, elo });
+      let info;
+      do info = await client.next('info');
+      while (info.id !== i + 1 || info.string === undefined);
+      assert.equal(info.string, said);
+      await client.next('bestmove');
+    }
+    client.send({ ...GO, id: 9, elo: 3000 });
+    assert.match((await client.next('error')).message, /plays from 800 to 2800 Elo/);
     await app.close();
   });
 

@@ -11,7 +11,7 @@ import { drawGraph, graphValue } from './graph.js';
 import { formatCount, formatScore, moveObject, pvToSan, whiteScore } from './notation.js';
 import { cannotMate } from './rules.js';
 import { gamePgn } from './pgn.js';
-import { offerSearches, setUpDialog } from './setup.js';
+import { offerLevels, offerSearches, setUpDialog } from './setup.js';
 import { forgetGame, loadGame, saveGame } from './storage.js';
 import { startProblem } from './start-check.js';
 
@@ -31,6 +31,8 @@ const state = {
   incrementMs: 3000,
   search: 'classic',
   searches: ['classic'],
+  level: null, // the level chosen, and its Elo (null: full strength)
+  elo: null,
   engineName: 'Tarvik',
   searchId: 0,
   thinking: false,
@@ -74,7 +76,7 @@ const plies = () => state.chess.history().length;
 
 // Starts a game once the engine is ready; answers null, or why there is no engine (then
 // nothing changes).
-async function newGame({ colour, minutes, incrementSeconds, search, fen }) {
+async function newGame({ colour, minutes, incrementSeconds, search, fen, level, elo }) {
   const problem = await connection.connect();
   if (problem) return problem;
   stopEngine();
@@ -85,6 +87,8 @@ async function newGame({ colour, minutes, incrementSeconds, search, fen }) {
   state.minutes = minutes;
   state.incrementMs = Math.round(incrementSeconds * 1000);
   state.search = search;
+  state.level = level;
+  state.elo = elo;
   state.evals = [];
   state.clockHistory = [];
   state.result = null;
@@ -113,6 +117,8 @@ async function resumeGame(saved) {
     minutes: saved.minutes,
     incrementMs: saved.incrementMs,
     search: saved.search,
+    level: Number.isInteger(saved.level) ? saved.level : null,
+    elo: Number.isInteger(saved.elo) ? saved.elo : null,
     clockHistory: saved.clockHistory,
     evals: Array.isArray(saved.evals) ? saved.evals : [],
     result: null,
@@ -139,8 +145,8 @@ function persist() {
     forgetGame();
     return;
   }
-  const { userColour, minutes, incrementMs, search, bottom } = state;
-  saveGame({ ...game, userColour, minutes, incrementMs, search, bottom });
+  const { userColour, minutes, incrementMs, search, level, elo, bottom } = state;
+  saveGame({ ...game, userColour, minutes, incrementMs, search, level, elo, bottom });
 }
 
 // Starts the clock of the side to move and lets the engine move when it is its turn. Without
@@ -236,6 +242,7 @@ function askEngine() {
     btime: clocks.remaining('b'),
     winc: state.incrementMs,
     binc: state.incrementMs,
+    elo: state.elo,
   });
   showStatus(`${state.engineName} is thinking…`);
   $('think-pv').textContent = '\u00a0';
@@ -631,7 +638,7 @@ function renderClocks() {
     clock.classList.toggle('running', clocks.running === side);
     clock.classList.toggle('low', ms < 20000 && state.mode === 'play');
     clock.dataset.side = side;
-    const who = side === state.userColour ? 'You' : state.engineName;
+    const who = side === state.userColour ? 'You' : `${state.engineName}, ${engineStrength()}`;
     $(`player-${where}`).querySelector('.player-name').textContent = `${side === 'w' ? '○' : '●'} ${who}`;
   }
 }
@@ -701,7 +708,7 @@ function pgn() {
   const game = state.mode === 'analyse' ? state.game : gameSnapshot();
   const colours = new Chess(game.startFen ?? DEFAULT_POSITION).turn() === 'w' ? ['w', 'b'] : ['b', 'w'];
   const clocksAfter = game.moves.map((_, i) => game.clockHistory[i] && game.clockHistory[i][colours[i % 2]] + state.incrementMs);
-  const engine = `${state.engineName} (${state.search})`;
+  const engine = `${state.engineName} (${engineStrength()})`;
   const headers = {
     Event: 'Tarvik web game',
     Site: location.host,
@@ -735,11 +742,18 @@ function downloadPgn() {
 
 // --- the engine session -------------------------------------------------------------------------
 
-function showEngine({ engine, searches }) {
+// "level 4, 1700 Elo", or the search at full strength.
+function engineStrength() {
+  if (state.elo === null || state.level === null) return `${state.search}, full strength`;
+  return `level ${state.level}, ${state.elo} Elo`;
+}
+
+function showEngine({ engine, searches, elo }) {
   state.engineName = engine.split(' ')[0];
   state.searches = searches;
   $('engine-name').textContent = engine;
   offerSearches(searches);
+  offerLevels(elo ?? null);
   if (!searches.includes(state.search)) state.search = searches[0];
 }
 

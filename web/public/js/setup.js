@@ -5,6 +5,20 @@ import { startProblem } from './start-check.js';
 
 const $ = (id) => document.getElementById(id);
 
+// Playing strengths offered: the level and its Elo (null: full strength). A middle one is the
+// default.
+export const LEVELS = [
+  [1, 800],
+  [2, 1100],
+  [3, 1400],
+  [4, 1700],
+  [5, 2000],
+  [6, 2300],
+  [7, 2600],
+  [8, null],
+];
+const DEFAULT_LEVEL = 4;
+
 // Time controls offered: [label, minutes, increment in seconds].
 const PRESETS = [
   ['1 + 0', 1, 0],
@@ -68,7 +82,24 @@ function readSettings() {
     if (problem) return { error: problem };
     fen = fenText === DEFAULT_POSITION ? null : fenText;
   }
-  return { colour, minutes, incrementSeconds, search: $('search').value, fen };
+  const level = Number($('level').value);
+  const elo = LEVELS.find(([n]) => n === level)?.[1] ?? null;
+  return { colour, minutes, incrementSeconds, search: $('search').value, fen, level, elo };
+}
+
+// Offers the levels the engine can play at (`elo`: its range, null when it has only full
+// strength), keeping the choice when it is still offered.
+export function offerLevels(elo) {
+  const select = $('level');
+  const chosen = Number(select.value) || DEFAULT_LEVEL;
+  const playable = LEVELS.filter(([, levelElo]) => levelElo === null || (elo && levelElo >= elo.min && levelElo <= elo.max));
+  select.replaceChildren(...playable.map(([n, levelElo]) => Object.assign(document.createElement('option'), { value: n, textContent: levelText(n, levelElo) })));
+  select.value = playable.some(([n]) => n === chosen) ? chosen : playable.at(-1)[0];
+}
+
+// "Level 4 (1700 Elo)", or "Level 8 (full strength)".
+export function levelText(level, elo) {
+  return `Level ${level} (${elo === null ? 'full strength' : `${elo} Elo`})`;
 }
 
 // Offers the engine's searches in the dialog, keeping the choice when it is still offered.
