@@ -190,48 +190,59 @@ ClockState xboard_clock_state() {
     return clock;
 }
 
-SearchResult modern_search(const SearchLimits& limits) {
-    ready_modern_tables();
-    modern.last_reported_move = NO_MOVE;
-    const SearchResult result =
-        search_with_pool(modern.pool, position, modern.table, limits, MODERN_HOOKS);
+namespace {
+
+// The search's last words in UCI. A root without a move gets the line that says why "bestmove
+// 0000" follows. A move played that the last line did not show (one found in an unfinished
+// iteration, or a limited strength's choice) gets a line of its own, so the GUI sees what is
+// played; one from an unfinished first iteration is shown at depth 1.
+void report_played_move(const SearchResult& result) {
     if (!uci_mode || result.abandoned)
-        return result;
-    // A root without a move still gets the line that says why "bestmove 0000" follows.
+        return;
     if (result.ending == RootEnding::MATED || result.ending == RootEnding::STALEMATE) {
         send("info depth 1 score %s\n", result.ending == RootEnding::MATED ? "mate 0" : "cp 0");
-        return result;
+        return;
     }
-    // A move found in an unfinished iteration gets a last line, so the GUI sees what is played;
-    // one from an unfinished first iteration is shown at depth 1.
-    const Move& reported = modern.last_reported_move;
-    if (result.move.from != 0 &&
-        (reported.from != result.move.from || reported.to != result.move.to ||
-         reported.promotion != result.move.promotion)) {
-        SearchReport report;
-        report.depth = std::max(result.depth, 1);
-        report.score = result.score;
-        report.mate_moves = mate_moves(result.score);
-        report.nodes = result.nodes;
-        report.seconds = result.seconds;
-        report.pv = &result.move;
-        report.pv_length = 1;
-        report.hashfull = table_fill_permille(modern.table);
-        send_uci_report(report);
-    }
+    if (result.move.from == 0 || same_move_text(modern.last_reported_move, result.move))
+        return;
+    SearchReport report;
+    report.depth = std::max(result.depth, 1);
+    report.score = result.score;
+    report.mate_moves = mate_moves(result.score);
+    report.nodes = result.nodes;
+    report.seconds = result.seconds;
+    report.pv = &result.move;
+    report.pv_length = 1;
+    report.hashfull = table_fill_permille(modern.table);
+    send_uci_report(report);
+}
+
+SearchResult run_modern_search(const SearchLimits& limits) {
+    ready_modern_tables();
+    modern.last_reported_move = NO_MOVE;
+    return search_with_pool(modern.pool, position, modern.table, limits, MODERN_HOOKS);
+}
+
+} // namespace
+
+SearchResult modern_search(const SearchLimits& limits) {
+    const SearchResult result = run_modern_search(limits);
+    report_played_move(result);
     return result;
 }
 
 SearchResult modern_move(const SearchLimits& limits) {
     if (!strength_is_limited())
         return modern_search(limits);
-    SearchResult result = modern_search(level_limits(limits));
-    const Move chosen = level_move(result);
-    if (!same_move_text(chosen, result.move)) {
-        result.move = chosen;
-        result.pv[0] = chosen;
+    SearchResult result = run_modern_search(level_limits(limits));
+    const RootLine chosen = level_move(result);
+    if (!same_move_text(chosen.move, result.move)) {
+        result.move = chosen.move;
+        result.score = chosen.score;
+        result.pv[0] = chosen.move;
         result.pv_length = 1;
     }
+    report_played_move(result);
     return result;
 }
 

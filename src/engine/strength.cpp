@@ -83,12 +83,12 @@ int level_choice(const RootLine* lines, int count, int level_elo, double draw) {
     return std::min(static_cast<int>(draw * candidates), candidates - 1);
 }
 
-Move level_move(const SearchResult& result) {
+RootLine level_move(const SearchResult& result) {
     // An iteration cut short before it ranked the moves leaves the search's own choice.
     if (result.line_count == 0 || !same_move_text(result.lines[0].move, result.move))
-        return result.move;
+        return {result.move, result.score};
     const double draw = std::uniform_real_distribution<double>(0, 1)(random_source());
-    return result.lines[level_choice(result.lines, result.line_count, elo, draw)].move;
+    return result.lines[level_choice(result.lines, result.line_count, elo, draw)];
 }
 
 } // namespace tarvik

@@ -23,8 +23,8 @@ int strength_elo();
 // The limits of a game move at the chosen level: those given, with the level's depth, nodes and
 // ranked root moves on top.
 SearchLimits level_limits(SearchLimits limits);
-// The move the level plays out of a search run with level_limits.
-Move level_move(const SearchResult& result);
+// The move the level plays out of a search run with level_limits, with its score.
+RootLine level_move(const SearchResult& result);
 // The largest score below the best that the level may choose, in centipawns, for `elo`.
 int level_error_cp(int elo);
 // Of `lines` (best first), the index the level plays for `elo`, given a uniform draw in [0, 1).
