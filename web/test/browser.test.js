@@ -1,6 +1,7 @@
 // Browser test: Debian's Chromium, driven by puppeteer-core, plays a short game against the real
 // engine by clicking squares, then checks take-back, a refused message, analysis and a phone-sized
-// screen, and saves screenshots in web/test-output/ (and the game's in $TARVIK_SCREENSHOT).
+// screen, and saves screenshots in web/test-output/ (and that of a game at a level, a move
+// browsed, in $TARVIK_SCREENSHOT).
 
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -104,7 +105,6 @@ describe('the page in Chromium', () => {
     const pliesBefore = (await plies()) - 1;
     await waitFor((n) => Number(document.querySelector('#moves').dataset.plies) === n + 2, pliesBefore);
     await page.screenshot({ path: join(OUTPUT, 'game.png') });
-    if (process.env.TARVIK_SCREENSHOT) await page.screenshot({ path: process.env.TARVIK_SCREENSHOT });
     await page.click('#take-back');
     await waitFor((expected) => document.querySelector('#fen').value === expected, before);
     assert.equal(await plies(), pliesBefore);
@@ -256,6 +256,7 @@ describe('analysis and move input in Chromium', () => {
     const port = await app.listen(0);
     chromium = await launchBrowser();
     page = await openPage(chromium.browser, port, errors);
+    mkdirSync(OUTPUT, { recursive: true });
   });
 
   after(async () => {
@@ -279,12 +280,29 @@ describe('analysis and move input in Chromium', () => {
     assert.equal(offered[0], 'Level 1 (800 Elo)');
     assert.equal(offered.at(-1), 'Level 8 (full strength)');
     assert.equal(await page.$eval('#level', (el) => el.value), '4');
-    await startGame(page, { colour: 'w', fen: START_FEN, level: 1 });
+    await startGame(page, { colour: 'w', preset: '5 + 3', fen: START_FEN, level: 3 });
     await waitFor(page, () => document.body.dataset.turn === 'user');
-    assert.match(await text(page, '#player-top'), /level 1, 800 Elo/);
-    await page.type('#move-input', 'd3');
-    await page.keyboard.press('Enter');
-    await waitFor(page, () => document.querySelector('#moves').dataset.plies === '2');
+    assert.match(await text(page, '#player-top'), /level 3, 1400 Elo/);
+    for (let ply = 2; ply <= 8; ply += 2) {
+      const legal = new Chess(await fen()).moves({ verbose: true }).map((m) => m.lan);
+      await page.type('#move-input', PLAN.find((m) => legal.includes(m)) ?? legal[0]);
+      await page.keyboard.press('Enter');
+      await waitFor(page, (n) => document.querySelector('#moves').dataset.plies === String(n), ply);
+    }
+    // The arrow keys browse once the move box no longer has them.
+    await page.$eval('#move-input', (el) => el.blur());
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    await waitFor(page, () => document.body.dataset.browsing === 'past');
+    const sans = await page.$$eval('#moves .san[data-ply]', (els) => els.map((el) => el.textContent));
+    const browsed = new Chess(START_FEN);
+    sans.slice(0, 6).forEach((san) => browsed.move(san));
+    const { shown, expected } = await boardShows(page, browsed);
+    assert.deepEqual(shown, expected);
+    await new Promise((resolve) => setTimeout(resolve, 600)); // the board's animations end
+    await page.screenshot({ path: join(OUTPUT, 'level-game.png') });
+    if (process.env.TARVIK_SCREENSHOT) await page.screenshot({ path: process.env.TARVIK_SCREENSHOT });
+    await page.keyboard.press('End');
     await page.click('#resign');
   });
 

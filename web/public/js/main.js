@@ -691,7 +691,7 @@ function render() {
   document.body.dataset.mode = state.mode;
   document.body.dataset.browsing = state.viewPly === null ? '' : 'past';
   $('browse-note').hidden = state.viewPly === null;
-  $('browse-note').textContent = `An earlier position (${state.viewPly ?? 0} of ${plies()} moves): → or End returns to the game.`;
+  $('browse-note').textContent = `An earlier position (ply ${state.viewPly ?? 0} of ${plies()}): → or End returns to the game.`;
   document.body.dataset.turn = userMayMove() ? 'user' : 'engine';
 }
 
