@@ -289,8 +289,8 @@ describe('analysis and move input in Chromium', () => {
       await page.keyboard.press('Enter');
       await waitFor(page, (n) => document.querySelector('#moves').dataset.plies === String(n), ply);
     }
-    // The arrow keys browse once the move box no longer has them.
-    await page.$eval('#move-input', (el) => el.blur());
+    // The arrow keys browse once Escape has taken them from the move box.
+    await page.keyboard.press('Escape');
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('ArrowLeft');
     await waitFor(page, () => document.body.dataset.browsing === 'past');

@@ -36,6 +36,7 @@ const state = {
   engineName: 'Tarvik',
   searchId: 0,
   thinking: false,
+  bookMove: false, // the engine's answer to the running search came from its book
   lastScore: null, // the newest score of the engine, from its own side
   evals: [], // index: plies played; White's clipped score
   clockHistory: [], // clock times before each ply
@@ -615,6 +616,8 @@ const BROWSE_KEYS = {
 };
 
 function onKey(event) {
+  // Escape hands the keys from the move box back to browsing.
+  if (event.key === 'Escape' && event.target === $('move-input')) event.target.blur();
   const typing = ['INPUT', 'SELECT', 'TEXTAREA'].includes(event.target.tagName);
   const key = BROWSE_KEYS[event.key];
   if (!key || typing || $('setup').open) return;
