@@ -19,7 +19,10 @@ function isIntIn(value, min, max) {
 
 const checks = {
   id: (v) => isIntIn(v, 1, MAX_SEARCH_ID) || 'id must be a positive integer',
-  fen: (v) => v === null || fenProblem(v) === null || `fen is not valid: ${fenProblem(v)}`,
+  fen: (v) => {
+    const problem = v === null ? null : fenProblem(v);
+    return problem === null || `fen is not valid: ${problem}`;
+  },
   moves: (v) =>
     (Array.isArray(v) && v.length <= MAX_MOVES && v.every((m) => typeof m === 'string' && MOVE_PATTERN.test(m))) ||
     'moves must be a list of coordinate moves such as e2e4 or e7e8q',

@@ -19,6 +19,14 @@ const START_FEN = 'r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq
 // Quiet moves for White, tried in this order; the first legal one is played.
 const PLAN = ['e1g1', 'd2d3', 'b1c3', 'c1e3', 'h2h3', 'a2a3', 'f1e1', 'b2b3', 'g2g3', 'c2c3'];
 
+// The game's SAN moves in the page's list, and the position after the first n of them.
+const listedMoves = (page) => page.$$eval('#moves .san[data-ply]', (els) => els.map((el) => el.textContent));
+function positionAfter(sans, n) {
+  const chess = new Chess(START_FEN);
+  sans.slice(0, n).forEach((san) => chess.move(san));
+  return chess;
+}
+
 describe('the page in Chromium', () => {
   let app;
   let chromium;
@@ -112,14 +120,9 @@ describe('the page in Chromium', () => {
 
   it('browses earlier positions by clicks and keys, and moves only at the live one', async () => {
     await waitFor(() => document.body.dataset.turn === 'user');
-    const sans = await page.$$eval('#moves .san[data-ply]', (els) => els.map((el) => el.textContent));
-    const positionAfter = (n) => {
-      const chess = new Chess(START_FEN);
-      sans.slice(0, n).forEach((san) => chess.move(san));
-      return chess;
-    };
+    const sans = await listedMoves(page);
     const shows = async (n) => {
-      const { shown, expected } = await boardShows(page, positionAfter(n));
+      const { shown, expected } = await boardShows(page, positionAfter(sans, n));
       assert.deepEqual(shown, expected, `the board after ${n} plies`);
     };
     await page.click('#moves .san[data-ply="2"]');
@@ -294,10 +297,7 @@ describe('analysis and move input in Chromium', () => {
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('ArrowLeft');
     await waitFor(page, () => document.body.dataset.browsing === 'past');
-    const sans = await page.$$eval('#moves .san[data-ply]', (els) => els.map((el) => el.textContent));
-    const browsed = new Chess(START_FEN);
-    sans.slice(0, 6).forEach((san) => browsed.move(san));
-    const { shown, expected } = await boardShows(page, browsed);
+    const { shown, expected } = await boardShows(page, positionAfter(await listedMoves(page), 6));
     assert.deepEqual(shown, expected);
     await new Promise((resolve) => setTimeout(resolve, 600)); // the board's animations end
     await page.screenshot({ path: join(OUTPUT, 'level-game.png') });
@@ -345,7 +345,8 @@ describe('analysis and move input in Chromium', () => {
   });
 
   it('keeps a premove, and a move picked up before the reply and dropped right after it', async () => {
-    await startGame(page, { colour: 'w', preset: '1 + 0', fen: START_FEN });
+    // At 3 + 2 Tarvik thinks some seconds a move, long enough for two clicks on a loaded machine.
+    await startGame(page, { colour: 'w', preset: '3 + 2', fen: START_FEN });
     await waitFor(page, () => document.body.dataset.turn === 'user');
     const replyAfter = (n) => page.evaluate((count) => new Promise((resolve) => {
       const check = () => (Number(document.querySelector('#moves').dataset.plies) >= count ? resolve() : setTimeout(check, 1));

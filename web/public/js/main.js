@@ -8,7 +8,7 @@ import { PromotionDialog, PROMOTION_DIALOG_RESULT_TYPE } from 'cm-chessboard/src
 import { Clocks, formatClock } from './clock.js';
 import { Connection } from './connection.js';
 import { drawGraph, graphValue } from './graph.js';
-import { formatCount, formatScore, moveObject, pvToSan, whiteScore } from './notation.js';
+import { formatCount, formatScore, moveObject, pvToSan, replay, whiteScore } from './notation.js';
 import { cannotMate } from './rules.js';
 import { gamePgn } from './pgn.js';
 import { offerLevels, offerSearches, setUpDialog } from './setup.js';
@@ -110,9 +110,7 @@ async function newGame({ colour, minutes, incrementSeconds, search, fen, level, 
 
 // Goes on with a game kept from before a reload, once a fresh engine session is ready.
 async function resumeGame(saved) {
-  state.startFen = saved.startFen;
-  state.chess = new Chess(saved.startFen ?? DEFAULT_POSITION);
-  for (const move of saved.moves) state.chess.move(moveObject(move));
+  restoreGame({ ...saved, result: null, mode: 'play' });
   Object.assign(state, {
     userColour: saved.userColour,
     minutes: saved.minutes,
@@ -120,13 +118,8 @@ async function resumeGame(saved) {
     search: saved.search,
     level: Number.isInteger(saved.level) ? saved.level : null,
     elo: Number.isInteger(saved.elo) ? saved.elo : null,
-    clockHistory: saved.clockHistory,
-    evals: Array.isArray(saved.evals) ? saved.evals : [],
-    result: null,
-    mode: 'play',
     stopped: false,
   });
-  clocks.restore(saved.clocks);
   setBottom(saved.bottom === 'b' ? 'b' : 'w');
   syncBoard();
   render();
@@ -444,8 +437,7 @@ function gameSnapshot() {
 
 function restoreGame(game) {
   state.startFen = game.startFen;
-  state.chess = new Chess(game.startFen ?? DEFAULT_POSITION);
-  for (const move of game.moves) state.chess.move(moveObject(move));
+  state.chess = replay(game.startFen, game.moves);
   state.clockHistory = game.clockHistory;
   state.evals = game.evals;
   state.result = game.result;
@@ -573,9 +565,7 @@ function onTypedMove(event) {
 
 // The position after the first `ply` moves of the game.
 function positionAt(ply) {
-  const chess = new Chess(state.startFen ?? DEFAULT_POSITION);
-  for (const move of lanMoves().slice(0, ply)) chess.move(moveObject(move));
-  return chess;
+  return replay(state.startFen, lanMoves().slice(0, ply));
 }
 
 // Shows the game's position (or the one browsed to), with the last move and a king in check

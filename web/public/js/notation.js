@@ -1,10 +1,17 @@
 // Move and score text: principal variations in SAN, scores from White's side, the PGN.
 
-import { Chess } from 'chess.js';
+import { Chess, DEFAULT_POSITION } from 'chess.js';
 
 // Coordinate move text (e7e8q) to chess.js's move object.
 export function moveObject(text) {
   return { from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4] };
+}
+
+// The game from `startFen` (null: the initial position) after the coordinate moves `moves`.
+export function replay(startFen, moves) {
+  const chess = new Chess(startFen ?? DEFAULT_POSITION);
+  for (const move of moves) chess.move(moveObject(move));
+  return chess;
 }
 
 // A principal variation in SAN from the position `fen`, numbered: "12... Nf6 13. Bd3".

@@ -42,6 +42,7 @@ export function loadGame() {
     Array.isArray(game.clockHistory) &&
     game.clockHistory.length === game.moves.length &&
     game.clockHistory.every(isClock) &&
+    Array.isArray(game.evals) &&
     isClock(game.clocks) &&
     ['w', 'b'].includes(game.userColour) &&
     Number.isFinite(game.minutes) &&
