@@ -50,6 +50,17 @@ bool drain_until(int fd, std::string& out, const std::string& prefix, int count,
     return open;
 }
 
+// Reads what the engine writes for `wait_ms`, however much it writes.
+void wait_reading(int fd, std::string& out, int wait_ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    while (std::chrono::steady_clock::now() < until) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (!drain(fd, out, static_cast<int>(left.count()) + 1))
+            return;
+    }
+}
+
 } // namespace
 
 EngineRun run_engine(const EngineOptions& options) {
@@ -95,6 +106,8 @@ EngineRun run_engine(const EngineOptions& options) {
             const auto& [prefix, count] = options.await_lines[i];
             drain_until(from_engine[0], run.output, prefix, count, deadline);
         }
+        if (i < options.delays_ms.size())
+            wait_reading(from_engine[0], run.output, options.delays_ms[i]);
         const std::string& chunk = options.writes[i];
         if (!chunk.empty() && ::write(to_engine[1], chunk.data(), chunk.size()) < 0)
             break;

@@ -22,6 +22,9 @@ struct EngineOptions {
     // with await_lines[i].first, as a GUI waits for "bestmove" before its next "position".
     std::vector<std::pair<std::string, int>> await_lines;
     int pause_ms = 50; // pause between two writes
+    // Where set, write i comes only after this many milliseconds (after its await_lines), as a
+    // GUI that leaves the engine thinking for a while.
+    std::vector<int> delays_ms;
     int timeout_seconds = 30;
     bool close_input = true; // close standard input after the last write
     // With close_input, the input stays open until the engine has written `close_after_count`

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/notation.h"
 #include "board/perft.h"
 #include "board/position.h"
 #include "board/setup.h"
@@ -43,6 +44,9 @@ bool post_thinking = true;
 bool whisper_thinking;
 int protocol_version = 1;
 bool position_changed;
+bool ponder_enabled;
+Move pondered_reply = NO_MOVE;
+bool ponder_hit;
 
 namespace {
 
@@ -162,6 +166,16 @@ int ignored_command(const char*, const char*) {
 int edit_command(const char*, const char*) {
     edit_position();
     begin_game_history();
+    return 1;
+}
+
+int hard_command(const char*, const char*) {
+    ponder_enabled = true;
+    return 1;
+}
+
+int easy_command(const char*, const char*) {
+    ponder_enabled = false;
     return 1;
 }
 
@@ -401,8 +415,9 @@ int ping_command(const char* line, const char* number) {
         reject("bad arguments", line);
         return 1;
     }
-    // During the engine's own search the answer waits for the move; analysis never moves.
-    if (inside_search && !analysis_mode) {
+    // During the engine's own search the answer waits for the move; analysis and pondering
+    // never move.
+    if (inside_search && !analysis_mode && pondered_reply.from == 0) {
         std::strcpy(pending_pings[pending_ping_count++], number);
         return 1;
     }
@@ -502,8 +517,8 @@ constexpr CommandRow XBOARD_ROWS[] = {
     // word          match   during search  handler                 accepts         refused now
     {"xboard",       EXACT,  AT_ONCE,       xboard_command},
     {"random",       EXACT,  AT_ONCE,       ignored_command},
-    {"hard",         EXACT,  AT_ONCE,       ignored_command},
-    {"easy",         EXACT,  AT_ONCE,       ignored_command},
+    {"hard",         EXACT,  AT_ONCE,       hard_command},
+    {"easy",         EXACT,  AT_ONCE,       easy_command},
     {"edit",         EXACT,  ENDS_SEARCH,   edit_command},
     {"?",            EXACT,  AT_ONCE,       move_now_command},
     {"new",          EXACT,  ENDS_SEARCH,   new_command},
@@ -569,6 +584,46 @@ void poll_input() {
         run_pending_command();
 }
 
+namespace {
+
+// While the engine ponders, the commands that leave the pondering running; any other line ends
+// it first, with the pondered reply taken back.
+constexpr const char* PONDER_KEEPS[] = {"time", "otim",   "ping",     "post",     "nopost",
+                                        "hard", ".",      "accepted", "rejected", "computer",
+                                        "name", "rating", "ics",      "draw",     "hint"};
+
+bool keeps_ponder(const char* line) {
+    const std::size_t length = std::strcspn(line, " ");
+    for (const char* command : PONDER_KEEPS)
+        if (std::strlen(command) == length && std::strncmp(line, command, length) == 0)
+            return true;
+    return false;
+}
+
+// A line read while the engine ponders: the pondered reply makes the search the engine's own.
+void answer_while_pondering(const char* line) {
+    const char* text = std::strncmp(line, "usermove ", 9) == 0 ? line + 9 : line;
+    char expected[MOVE_TEXT_LENGTH];
+    format_move(pondered_reply, expected);
+    if (std::strcmp(text, expected) == 0) {
+        ponder_hit = true;
+        pondered_reply = NO_MOVE;
+        set_pondering(false);
+    } else if (keeps_ponder(line)) {
+        process_command(line);
+    } else {
+        end_search_for(line);
+    }
+}
+
+} // namespace
+
+void run_line_while_pondering(const char* line) {
+    inside_search = true;
+    answer_while_pondering(line);
+    inside_search = false;
+}
+
 void run_pending_command() {
     // An abandoned search runs no further command: the main loop reads it once the search is over.
     if (abandon_requested() || deferred[0] != 0 || pending_ping_count == MAX_PENDING_PINGS)
@@ -586,6 +641,10 @@ void run_pending_command() {
     }
     if (uci_mode) {
         run_uci_line_during_search(line);
+        return;
+    }
+    if (pondered_reply.from != 0) {
+        run_line_while_pondering(line);
         return;
     }
     inside_search = true;

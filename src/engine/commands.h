@@ -1,6 +1,7 @@
 // The command interpreter and the protocol flags it owns.
 #pragma once
 
+#include "board/types.h"
 #include "engine/command_table.h"
 
 namespace tarvik {
@@ -13,6 +14,11 @@ extern bool post_thinking;    // print thinking lines and iteration summaries; o
 extern bool whisper_thinking; // also whisper the iteration summaries; survives new games
 extern int protocol_version;  // xboard protocol: 1 until "protover N" with N >= 2
 extern bool position_changed; // a command changed the position or left analysis; the loop clears it
+extern bool
+    ponder_enabled; // "hard": think on the opponent's time (modern search); "easy" clears it
+// While the engine ponders: the reply it expects, played on its board; NO_MOVE otherwise.
+extern Move pondered_reply;
+extern bool ponder_hit; // the opponent played the pondered reply: the search is the engine's own
 
 extern const CommandTable XBOARD_COMMANDS; // the xboard commands and what each does during a search
 
@@ -26,6 +32,10 @@ void poll_input();
 // search. A command that would change the position ends the search instead and is kept for
 // take_deferred_command; a ping waits for answer_pending_pings.
 void run_pending_command();
+// Runs a line read while the engine ponders: the pondered reply turns the search into the
+// engine's own, a command that leaves pondering running runs, any other line ends the search and
+// is kept for take_deferred_command.
+void run_line_while_pondering(const char* line);
 // Keeps `line` to be run once the search has ended (UCI commands that stop the search).
 void defer_line(const char* line);
 // True while a command waits for the end of the search.

@@ -25,6 +25,8 @@
 #include "io/line_reader.h"
 #include "io/send.h"
 #include "io/time_source.h"
+#include "search/modern_ordering.h"
+#include "search/repetition.h"
 #include "search/think.h"
 #include "version.h"
 
@@ -219,20 +221,10 @@ void announce_result() {
 constexpr SearchHooks XBOARD_HOOKS{poll_input, report_xboard_best, report_xboard_iteration,
                                    clock_seconds};
 
-// The engine's move: the book's, or a search within the allotment the clocks give.
-void play_engine_move() {
-    begin_search();
-    Move best = book_move(true);
-    if (best.from == 0) {
-        const SearchResult result = playing_search().game_move(search_depth_limit);
-        record_game_result(result);
-        if (result.abandoned) {
-            run_deferred_command();
-            return;
-        }
-        best = result.move;
-    }
-    engine_clock -= clock_seconds() - search_start_time;
+// The engine's move, from the clock reading `since` on: the clock is charged, the move played
+// and announced, and the pings read meanwhile answered.
+void send_engine_move(const Move& best, double since) {
+    engine_clock -= clock_seconds() - since;
     engine_clock += increment;
     if (best.from != 0) {
         char text[MOVE_TEXT_LENGTH];
@@ -242,6 +234,71 @@ void play_engine_move() {
         announce_result();
     }
     answer_pending_pings();
+}
+
+// The opponent's reply the search expects to `result`, worth pondering on: the line's second
+// move, when the modern search plays, "hard" asks for it and the game goes on after it. Asked
+// before the move is played: the line is followed from the position it was searched in.
+Move expected_reply(const SearchResult& result) {
+    if (!ponder_enabled || force_mode || analysis_mode || result.abandoned ||
+        game_result != GameResult::NONE || std::strcmp(playing_search().name, "modern") != 0 ||
+        !same_move_text(result.pv[0], result.move) ||
+        line_up_to_draw(result.pv, result.pv_length, game_start_board()) < 2)
+        return NO_MOVE;
+    return result.pv[1];
+}
+
+// The engine's move: the book's, or a search within the allotment the clocks give. The reply
+// to ponder on, NO_MOVE for none.
+Move play_engine_move() {
+    begin_search();
+    Move best = book_move(true);
+    SearchResult result;
+    if (best.from == 0) {
+        result = playing_search().game_move(search_depth_limit);
+        record_game_result(result);
+        if (result.abandoned) {
+            run_deferred_command();
+            return NO_MOVE;
+        }
+        best = result.move;
+    }
+    const Move reply = best.from != 0 ? expected_reply(result) : NO_MOVE;
+    send_engine_move(best, search_start_time);
+    return reply;
+}
+
+// Thinking on the opponent's time: the engine plays the reply it expects on its board and
+// searches the position after it, its time limits held back. That reply from the opponent makes
+// the search the engine's own (the time spent pondering counts) and its move is played; any
+// other move or command takes the reply back and then runs. True when the opponent played
+// another move, which the engine is now to answer; `reply` is then the next one to ponder on.
+bool ponder(Move& reply) {
+    play_recorded_move(reply);
+    pondered_reply = reply;
+    ponder_hit = false;
+    begin_search();
+    set_pondering(true);
+    const SearchResult result = playing_search().game_move(search_depth_limit);
+    set_pondering(false);
+    // A search that ended by itself (a proved mate) waits for the opponent's move.
+    char line[LINE_SIZE];
+    while (!result.abandoned && !ponder_hit && !abandon_requested()) {
+        next_line(line);
+        run_line_while_pondering(line);
+    }
+    pondered_reply = NO_MOVE;
+    if (ponder_hit && !result.abandoned) {
+        record_game_result(result);
+        reply = result.move.from != 0 ? expected_reply(result) : NO_MOVE;
+        send_engine_move(result.move, clock_seconds());
+        return false;
+    }
+    if (!ponder_hit)
+        take_back_plies(1);
+    reply = NO_MOVE;
+    answer_pending_pings();
+    return take_deferred_command(line) && run_line(line) == MOVE_PLAYED;
 }
 
 } // namespace
@@ -264,6 +321,7 @@ void run_input_line(const char* line) {
 
 void run_engine() {
     start_up();
+    Move reply = NO_MOVE; // the opponent's move the engine may ponder on
     for (;;) {
         if (new_game_pending) {
             new_game();
@@ -274,10 +332,14 @@ void run_engine() {
             analyse();
             continue;
         }
-        wait_for_turn();
+        const bool opponent_moved = reply.from != 0 && ponder(reply);
+        if (reply.from != 0)
+            continue;
+        if (!opponent_moved)
+            wait_for_turn();
         if (analysis_mode || force_mode || position_refused || refuse_unsettled_position())
             continue;
-        play_engine_move();
+        reply = play_engine_move();
     }
 }
 

@@ -33,6 +33,11 @@ constexpr int LINE_CAPACITY = 2048;
 constexpr int XBOARD_MATE_SCORE = 100000; // xboard shows 100000 + N as a mate in N
 constexpr double CENTISECONDS = 100.0;
 constexpr double MILLISECONDS = 1000.0;
+// The chances "wdl" shows, per mille: a logistic curve of the score for a win, WDL_DRAW_CP
+// lower, and its mirror for a loss; the draw is the rest.
+constexpr double WDL_DRAW_CP = 100;
+constexpr double WDL_SCALE_CP = 60;
+constexpr double PER_MILLE = 1000;
 
 // Everything the modern search needs that lives from one search to the next.
 struct ModernEngine {
@@ -40,6 +45,8 @@ struct ModernEngine {
     int table_megabytes = 0;              // as allocated
     int thread_count = 1;                 // as asked for; the pool follows with the table
     long move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
+    int multipv = 1;
+    bool show_wdl = false;
     TranspositionTable table;
     SearchPool pool;           // after the table: its helpers are joined before the table goes
     Move last_reported_move{}; // first move of the running search's last reported line
@@ -58,13 +65,39 @@ int append_pv(char* out, int used, const SearchReport& report, const char* forma
     return used;
 }
 
+// Per mille of the score's chances for a win, a draw and a loss.
+void wdl(const SearchReport& r, int& win, int& draw, int& loss) {
+    if (r.mate_moves != 0) {
+        win = r.mate_moves > 0 ? static_cast<int>(PER_MILLE) : 0;
+        loss = static_cast<int>(PER_MILLE) - win;
+        draw = 0;
+        return;
+    }
+    const auto chance = [](double cp) {
+        return std::lround(PER_MILLE / (1 + std::exp((WDL_DRAW_CP - cp) / WDL_SCALE_CP)));
+    };
+    win = static_cast<int>(chance(r.score));
+    loss = static_cast<int>(chance(-r.score));
+    draw = static_cast<int>(PER_MILLE) - win - loss;
+}
+
 void send_uci_report(const SearchReport& r) {
     char line[LINE_CAPACITY];
     const long long ms = std::llround(r.seconds * MILLISECONDS);
     const long long nps = ms > 0 ? r.nodes * 1000LL / ms : 0;
-    int used = std::snprintf(line, sizeof line, "info depth %d seldepth %d score %s %d", r.depth,
-                             r.seldepth, r.mate_moves != 0 ? "mate" : "cp",
-                             r.mate_moves != 0 ? r.mate_moves : r.score);
+    int used = std::snprintf(line, sizeof line, "info depth %d seldepth %d", r.depth, r.seldepth);
+    if (modern.multipv > 1)
+        used += std::snprintf(line + used, sizeof line - static_cast<std::size_t>(used),
+                              " multipv %d", std::max(r.line, 1));
+    used += std::snprintf(line + used, sizeof line - static_cast<std::size_t>(used), " score %s %d",
+                          r.mate_moves != 0 ? "mate" : "cp",
+                          r.mate_moves != 0 ? r.mate_moves : r.score);
+    if (modern.show_wdl) {
+        int win = 0, draw = 0, loss = 0;
+        wdl(r, win, draw, loss);
+        used += std::snprintf(line + used, sizeof line - static_cast<std::size_t>(used),
+                              " wdl %d %d %d", win, draw, loss);
+    }
     used += std::snprintf(line + used, sizeof line - static_cast<std::size_t>(used),
                           " nodes %ld nps %lld hashfull %d time %lld%s", r.nodes, nps, r.hashfull,
                           ms, r.pv_length > 0 ? " pv" : "");
@@ -86,7 +119,11 @@ void send_xboard_report(const SearchReport& r) {
 }
 
 void report_iteration(const SearchReport& report) {
-    modern.last_reported_move = report.pv_length > 0 ? report.pv[0] : NO_MOVE;
+    // A limited strength ranks more lines than the GUI asked to see.
+    if (report.line > modern.multipv)
+        return;
+    if (report.line <= 1)
+        modern.last_reported_move = report.pv_length > 0 ? report.pv[0] : NO_MOVE;
     // The analysis status line reads these.
     nodes = report.nodes;
     iteration_depth = report.depth;
@@ -101,7 +138,17 @@ void report_iteration(const SearchReport& report) {
         send_xboard_report(shown);
 }
 
-constexpr SearchHooks MODERN_HOOKS{poll_input, nullptr, report_iteration, clock_seconds};
+// A long UCI search names the root move it is on.
+void report_root_move(const Move& move, int number, int depth) {
+    if (!uci_mode)
+        return;
+    char text[MOVE_TEXT_LENGTH];
+    format_move(move, text);
+    send("info depth %d currmove %s currmovenumber %d\n", depth, text, number);
+}
+
+constexpr SearchHooks MODERN_HOOKS{poll_input, nullptr, report_iteration, clock_seconds,
+                                   report_root_move};
 
 } // namespace
 
@@ -117,6 +164,21 @@ bool set_thread_count(long threads) {
         return false;
     modern.thread_count = static_cast<int>(threads);
     return true;
+}
+
+bool set_multipv(long lines) {
+    if (lines < 1 || lines > MAX_MULTIPV)
+        return false;
+    modern.multipv = static_cast<int>(lines);
+    return true;
+}
+
+int multipv() {
+    return modern.multipv;
+}
+
+void set_show_wdl(bool on) {
+    modern.show_wdl = on;
 }
 
 bool set_move_overhead(long milliseconds) {
@@ -169,6 +231,7 @@ SearchLimits modern_limits(ClockState clock, int depth_limit) {
     clock.overhead_ms = modern.move_overhead_ms;
     SearchLimits limits = plan_time(clock);
     limits.max_depth = depth_limit;
+    limits.lines = modern.multipv;
     return limits;
 }
 

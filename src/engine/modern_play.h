@@ -29,6 +29,13 @@ int modern_thread_count();
 bool set_thread_count(long threads);
 // The option Move Overhead in milliseconds, 0..MAX_MOVE_OVERHEAD_MS; false outside.
 bool set_move_overhead(long milliseconds);
+constexpr int MAX_MULTIPV = 256;
+// The option MultiPV: the best root moves each iteration ranks and reports, 1..MAX_MULTIPV;
+// false outside.
+bool set_multipv(long lines);
+int multipv();
+// The option UCI_ShowWDL: "info" lines carry "wdl W D L", from the score (see docs/protocol.md).
+void set_show_wdl(bool on);
 // Empties the table and the move tables: a new game, or the Clear Hash button.
 void clear_modern_tables();
 

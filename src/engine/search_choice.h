@@ -14,6 +14,11 @@ struct UciSearchRequest {
     ClockState clock; // the GUI's clock, for the modern search's time manager
     int depth_limit;  // deepest iteration, 0 for none
     bool endless;     // "infinite" or no limit at all: only "stop" ends it
+    // The modern search only (the classic one refuses a "go" that asks for them):
+    long long nodes;        // positions to search at most, 0 for no limit
+    int mate_moves;         // stop at a proved mate in this many moves, 0 for none
+    const Move* root_moves; // "searchmoves", root_move_count legal moves; 0 of them: every move
+    int root_move_count;
 };
 
 struct EngineSearch {

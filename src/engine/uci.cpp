@@ -26,6 +26,8 @@
 #include "io/line_reader.h"
 #include "io/send.h"
 #include "io/time_source.h"
+#include "search/modern_ordering.h"
+#include "search/repetition.h"
 #include "search/search_pool.h"
 #include "search/think.h"
 #include "search/transposition.h"
@@ -111,6 +113,9 @@ void send_identity() {
          STRENGTH_MIN_ELO, STRENGTH_MAX_ELO);
     send("option name Move Overhead type spin default %d min 0 max %d\n", DEFAULT_MOVE_OVERHEAD_MS,
          MAX_MOVE_OVERHEAD_MS);
+    send("option name MultiPV type spin default 1 min 1 max %d\n", MAX_MULTIPV);
+    send("option name Ponder type check default false\n");
+    send("option name UCI_ShowWDL type check default false\n");
     int tunable_count = 0;
     const Tunable* list = tunables(tunable_count);
     for (int i = 0; i < tunable_count; ++i)
@@ -257,6 +262,15 @@ bool apply_option(const Tokens& tokens) {
     }
     if (same_name(name, "UCI_Elo") && has_value && read_count(value, number))
         return set_strength_elo(number);
+    if (same_name(name, "MultiPV") && has_value && read_count(value, number))
+        return set_multipv(number);
+    // The GUI tells whether it will ponder; the engine answers "go ponder" either way.
+    if (same_name(name, "Ponder") && boolean)
+        return true;
+    if (same_name(name, "UCI_ShowWDL") && boolean) {
+        set_show_wdl(same_name(value, "true"));
+        return true;
+    }
     if (same_name(name, "Search") && has_value)
         return select_search(value);
     if (same_name(name, "Hash") && has_value && read_count(value, number))
@@ -295,13 +309,49 @@ struct GoRequest {
     long moves_to_go = 0;
     long move_time = -1;
     long depth = -1;
+    long nodes = -1;
+    long mate = -1;
     bool infinite = false;
+    bool ponder = false;
+    bool search_moves = false; // "searchmoves" given: only root_moves are searched
+    Move root_moves[MAX_MOVES];
+    int root_move_count = 0;
 };
+
+// The words of "go" that are not moves: a "searchmoves" list ends before the next of them.
+constexpr const char* GO_WORDS[] = {"wtime",     "btime",    "winc",   "binc",
+                                    "movestogo", "movetime", "depth",  "nodes",
+                                    "mate",      "infinite", "ponder", "searchmoves"};
+
+bool is_go_word(const char* word) {
+    return std::any_of(std::begin(GO_WORDS), std::end(GO_WORDS),
+                       [&](const char* go_word) { return is(word, go_word); });
+}
+
+// The moves of "searchmoves" from words[first], up to the next word of "go"; a word that is no
+// legal move is refused with a message and left out. The index after the list.
+int read_search_moves(const Tokens& tokens, int first, GoRequest& go) {
+    go.search_moves = true;
+    int i = first;
+    for (; i < tokens.count && !is_go_word(tokens.words[i]); ++i) {
+        Move move = NO_MOVE;
+        if (!find_legal_move(position, tokens.words[i], move))
+            send("info string Error (illegal move): %s is left out of searchmoves\n",
+                 tokens.words[i]);
+        else if (go.root_move_count < MAX_MOVES)
+            go.root_moves[go.root_move_count++] = move;
+    }
+    return i;
+}
 
 bool read_go(const Tokens& tokens, GoRequest& go) {
     for (int i = 1; i < tokens.count; ++i) {
         const char* word = tokens.words[i];
         long* field = nullptr;
+        if (is(word, "searchmoves")) {
+            i = read_search_moves(tokens, i + 1, go) - 1;
+            continue;
+        }
         if (is(word, "wtime"))
             field = &go.time[WHITE];
         else if (is(word, "btime"))
@@ -316,14 +366,20 @@ bool read_go(const Tokens& tokens, GoRequest& go) {
             field = &go.move_time;
         else if (is(word, "depth"))
             field = &go.depth;
-        else if (is(word, "infinite") || is(word, "ponder"))
-            go.infinite = go.infinite || is(word, "infinite");
+        else if (is(word, "nodes"))
+            field = &go.nodes;
+        else if (is(word, "mate"))
+            field = &go.mate;
+        else if (is(word, "infinite"))
+            go.infinite = true;
+        else if (is(word, "ponder"))
+            go.ponder = true;
         else
             return false;
         if (field != nullptr && (i + 1 >= tokens.count || !read_count(tokens.words[++i], *field)))
             return false;
     }
-    return go.depth != 0;
+    return go.depth != 0 && go.nodes != 0 && go.mate != 0;
 }
 
 // The seconds this move may take under the GUI's clock for the side to move.
@@ -333,11 +389,12 @@ double clock_allotment(const GoRequest& go) {
                             static_cast<double>(go.increment[own]) / 1000.0, go.moves_to_go);
 }
 
-// After an endless search has ended by itself, "bestmove" waits for "stop" (or for a command
-// that stops the search implicitly); meanwhile lines are taken as during the search.
-void wait_for_stop() {
+// After an endless or pondering search has ended by itself, "bestmove" waits for "stop" (or
+// "ponderhit", or a command that stops the search implicitly); meanwhile lines are taken as
+// during the search.
+void wait_for_stop(bool endless) {
     char* line = waiting_line;
-    while (!stop_received && !command_deferred()) {
+    while (!stop_received && !command_deferred() && (endless || pondering())) {
         // At the end of input the move is still given; the session's loop then ends.
         if (!read_session_line(line))
             return;
@@ -356,16 +413,56 @@ ClockState modern_clock(const GoRequest& go) {
     return clock;
 }
 
-// The book's move when OwnBook is on and the search is not endless, else the search's, each
-// with its last "info" line. The allotment is also the search's hard limit.
-Move search_or_book(const GoRequest& request, double allotment, int depth_limit, bool endless) {
-    const Move book = book_move(own_book && !endless);
+// What "bestmove" says: the move, and the reply the engine expects when its line holds one.
+struct UciAnswer {
+    Move best = NO_MOVE;
+    Move ponder = NO_MOVE;
+};
+
+// Whether the modern search answers this "go": the chosen one, or a limited strength's game move.
+bool modern_answers(bool endless) {
+    return std::strcmp((endless ? chosen_search() : playing_search()).name, "modern") == 0;
+}
+
+// The book's move when OwnBook is on and the search is neither endless nor restricted to some
+// moves or to a mate, else the search's, each with its last "info" line. The allotment is also
+// the search's hard limit.
+UciAnswer search_or_book(const GoRequest& request, double allotment, int depth_limit,
+                         bool endless) {
+    const bool free_choice = !endless && !request.search_moves && request.mate < 0;
+    const Move book = book_move(own_book && free_choice);
     if (book.from != 0) {
         report_uci_book_move(book);
-        return book;
+        return {book, NO_MOVE};
     }
     const EngineSearch& search = endless ? chosen_search() : playing_search();
-    return search.uci_move({allotment, modern_clock(request), depth_limit, endless}).move;
+    const UciSearchRequest search_request{allotment,
+                                          modern_clock(request),
+                                          depth_limit,
+                                          endless,
+                                          std::max(request.nodes, 0L),
+                                          static_cast<int>(std::max(request.mate, 0L)),
+                                          request.root_moves,
+                                          request.root_move_count};
+    const SearchResult result = search.uci_move(search_request);
+    UciAnswer answer{result.move, NO_MOVE};
+    // The reply expected is the line's second move, unless the first one ends the game.
+    if (modern_answers(endless) && same_move_text(result.pv[0], result.move) &&
+        line_up_to_draw(result.pv, result.pv_length, game_start_board()) >= 2)
+        answer.ponder = result.pv[1];
+    return answer;
+}
+
+// What only the modern search can do, named for the message that refuses it to the classic one;
+// null when the request asks for none of it.
+const char* modern_only_request(const GoRequest& request) {
+    if (request.nodes > 0)
+        return "nodes";
+    if (request.mate > 0)
+        return "mate";
+    if (request.search_moves)
+        return "searchmoves";
+    return nullptr;
 }
 
 } // namespace
@@ -380,24 +477,51 @@ SearchResult classic_uci_move(const UciSearchRequest& request) {
 }
 
 SearchResult modern_uci_move(const UciSearchRequest& request) {
-    if (request.endless)
-        return modern_search(modern_limits(ClockState{}, request.depth_limit));
-    return modern_move(modern_limits(request.clock, request.depth_limit));
+    SearchLimits limits =
+        modern_limits(request.endless ? ClockState{} : request.clock, request.depth_limit);
+    limits.max_nodes = request.nodes;
+    limits.mate_moves = request.mate_moves;
+    limits.root_moves = request.root_moves;
+    limits.root_move_count = request.root_move_count;
+    return request.endless ? modern_search(limits) : modern_move(limits);
 }
 
 namespace {
 
+// A "go" the engine cannot run as asked still gets its one "bestmove": a one-ply answer.
+void answer_in_one_ply(GoRequest& request) {
+    request = GoRequest{};
+    request.depth = 1;
+}
+
+bool is_timed(const GoRequest& request) {
+    const int own = position.side_to_move == WHITE ? WHITE : BLACK;
+    return request.move_time >= 0 || request.time[own] >= 0;
+}
+
+// "infinite", or no limit at all: only "stop" ends the search.
+bool is_endless(const GoRequest& request) {
+    return request.infinite ||
+           !(is_timed(request) || request.depth >= 0 || request.nodes >= 0 || request.mate >= 0);
+}
+
 void go(const char* line, const Tokens& tokens) {
     GoRequest request;
     if (!read_go(tokens, request)) {
-        // A "go" the engine cannot read still gets its one "bestmove": a one-ply answer.
         send("info string Error (bad arguments): %s\n", line);
-        request = GoRequest{};
-        request.depth = 1;
+        answer_in_one_ply(request);
     }
-    const int own = position.side_to_move == WHITE ? WHITE : BLACK;
-    const bool timed = request.move_time >= 0 || request.time[own] >= 0;
-    const bool endless = request.infinite || (!timed && request.depth < 0);
+    if (!modern_answers(is_endless(request)) && modern_only_request(request) != nullptr) {
+        send("info string Error (modern search only): %s needs the option Search set to "
+             "modern\n",
+             modern_only_request(request));
+        answer_in_one_ply(request);
+    }
+    const bool timed = is_timed(request);
+    const bool endless = is_endless(request);
+    if (!modern_answers(endless) && multipv() > 1)
+        send("info string Error (modern search only): MultiPV needs the option Search set to "
+             "modern; one line is searched\n");
     double allotment = 0;
     if (request.infinite || !timed)
         allotment = ENDLESS_SECONDS;
@@ -412,17 +536,28 @@ void go(const char* line, const Tokens& tokens) {
 
     begin_search();
     stop_received = false;
+    set_pondering(request.ponder);
+    UciAnswer answer;
     if (position_refused)
         send("info string Error (no position to search): %s\n", line);
-    const Move best =
-        position_refused ? NO_MOVE : search_or_book(request, allotment, depth_limit, endless);
+    else if (request.search_moves && request.root_move_count == 0)
+        send("info string Error (no move to search): %s\n", line);
+    else
+        answer = search_or_book(request, allotment, depth_limit, endless);
 
-    if (endless && !command_deferred())
-        wait_for_stop();
+    if (!command_deferred())
+        wait_for_stop(endless);
+    set_pondering(false);
     char text[MOVE_TEXT_LENGTH] = "0000";
-    if (best.from != 0)
-        format_move(best, text);
-    send("bestmove %s\n", text);
+    if (answer.best.from != 0)
+        format_move(answer.best, text);
+    if (answer.ponder.from == 0) {
+        send("bestmove %s\n", text);
+        return;
+    }
+    char reply[MOVE_TEXT_LENGTH];
+    format_move(answer.ponder, reply);
+    send("bestmove %s ponder %s\n", text, reply);
 }
 
 // --- The command table ---
@@ -458,6 +593,12 @@ int setoption_command(const char* line, const char*) {
     return 1;
 }
 
+// The move pondered on was played: the search keeps to its time from now on.
+int ponderhit_command(const char*, const char*) {
+    set_pondering(false);
+    return 1;
+}
+
 int stop_command(const char*, const char*) {
     stop_received = true;
     request_stop();
@@ -468,7 +609,7 @@ int stop_command(const char*, const char*) {
     std::exit(0);
 }
 
-// Accepted and ignored: this engine does not ponder, debug or register.
+// Accepted and ignored: this engine does not debug or register.
 int ignored_command(const char*, const char*) {
     return 1;
 }
@@ -492,7 +633,7 @@ constexpr CommandRow UCI_ROWS[] = {
     {"setoption", FIRST_WORD, ENDS_SEARCH, setoption_command},
     {"stop", FIRST_WORD, AT_ONCE, stop_command},
     {"quit", FIRST_WORD, AT_ONCE, quit_command},
-    {"ponderhit", FIRST_WORD, AT_ONCE, ignored_command},
+    {"ponderhit", FIRST_WORD, AT_ONCE, ponderhit_command},
     {"debug", FIRST_WORD, AT_ONCE, ignored_command},
     {"register", FIRST_WORD, AT_ONCE, ignored_command},
 };

@@ -27,6 +27,9 @@ constexpr int DRAW_SCORE = 0;
 constexpr int LAST_PLY = MAX_PLY - 2; // the deepest ply ends the line with the evaluation
 constexpr int POLL_NODES = 512;       // nodes between two looks at the input and the clock
 constexpr int FIFTY_MOVE_PLIES = 100;
+// A search that only a stop (or its node count) ends stops deepening once an iteration proves
+// a mate and its depth passes the mate's distance by this many plies: the next ones repeat it.
+constexpr int PROVED_MATE_MARGIN_PLIES = 10;
 
 // Check extensions reach at most this many times the iteration's depth in plies.
 constexpr int CHECK_EXTENSION_DEPTH_FACTOR = 2;
@@ -277,6 +280,12 @@ bool helper_stops(SearchThread& t) {
     return t.shared->stop.load(std::memory_order_relaxed);
 }
 
+// The nodes of the thread and of its helpers so far.
+long long total_nodes(const SearchThread& t) {
+    return t.nodes +
+           (t.shared != nullptr ? t.shared->helper_nodes.load(std::memory_order_relaxed) : 0);
+}
+
 bool stop_now(SearchThread& t) {
     if (--t.poll_countdown > 0)
         return t.stopped;
@@ -287,11 +296,12 @@ bool stop_now(SearchThread& t) {
     }
     if (t.hooks.poll_input != nullptr)
         t.hooks.poll_input();
-    if (t.limits.max_nodes > 0 && t.nodes >= t.limits.max_nodes)
+    if (t.limits.max_nodes > 0 && total_nodes(t) >= t.limits.max_nodes)
         t.stopped = true;
     // In any iteration: search_position finds a move to play when the first one is cut short.
     // A helper that finished the deepest iteration asked for ends the search too.
-    if (abandon_requested() || stop_requested() || hard_limit_passed(t.time, read_clock(t)) ||
+    if (abandon_requested() || stop_requested() ||
+        (!pondering() && hard_limit_passed(t.time, read_clock(t))) ||
         (t.shared != nullptr && t.shared->stop.load(std::memory_order_relaxed)))
         t.stopped = true;
     return t.stopped;
@@ -310,6 +320,12 @@ bool is_excluded(const SearchThread& t, const StackEntry& node, const Move& move
         if (same_move_text(move, t.root_excluded[i]))
             return true;
     return false;
+}
+
+// A long search tells which root move it is on.
+void announce_root_move(const SearchThread& t, const Move& move, int number) {
+    if (t.hooks.on_root_move != nullptr && read_clock(t) - t.time.start >= ROOT_MOVE_REPORT_SECONDS)
+        t.hooks.on_root_move(move, number, t.root_depth);
 }
 
 int search(SearchThread& t, int alpha, int beta, int depth) {
@@ -459,6 +475,8 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
         if (!make_line_move(t, *move, in_check_now))
             continue;
         ++legal;
+        if (root)
+            announce_root_move(t, *move, legal);
 
         // Step 10b: the first move with the full window, the others with a null window,
         // late quiet ones reduced, and searched again when they surprise.
@@ -674,20 +692,15 @@ int aspiration_search(SearchThread& t, int depth, int previous) {
     }
 }
 
-// The nodes of the thread and of its helpers so far.
-long long total_nodes(const SearchThread& t) {
-    return t.nodes +
-           (t.shared != nullptr ? t.shared->helper_nodes.load(std::memory_order_relaxed) : 0);
-}
-
 // Half of the helpers search only the odd depths and half only the even ones, so that the table
 // holds results a ply deeper than the main thread's iteration when it gets there.
 bool helper_skips(const SearchThread& t, int depth) {
     return t.helper != 0 && (depth + t.helper) % 2 != 0;
 }
 
-SearchReport make_report(const SearchThread& t, int depth, int score) {
+SearchReport make_report(const SearchThread& t, int depth, int score, int line) {
     SearchReport report{};
+    report.line = line;
     report.depth = depth;
     report.seldepth = t.seldepth;
     report.score = score;
@@ -698,6 +711,39 @@ SearchReport make_report(const SearchThread& t, int depth, int score) {
     report.pv_length = t.pv_length[1] - 1;
     report.hashfull = table_fill_permille(*t.table);
     return report;
+}
+
+// The root moves the limits do not search: every generated move not among limits.root_moves.
+void keep_out_root_moves(SearchThread& t) {
+    t.root_kept_out = 0;
+    if (t.limits.root_move_count > 0) {
+        MoveList list;
+        generate_moves(t.pos, list);
+        const Move* listed = t.limits.root_moves;
+        for (int i = 0; i < list.count; ++i)
+            if (std::none_of(listed, listed + t.limits.root_move_count,
+                             [&](const Move& m) { return same_move_text(m, list.moves[i]); }))
+                t.root_excluded[t.root_kept_out++] = list.moves[i];
+    }
+    t.root_excluded_count = t.root_kept_out;
+}
+
+// The move to play when the first iteration stops before any root move was searched to its end.
+Move first_root_move(SearchThread& t) {
+    return t.limits.root_move_count > 0 ? t.limits.root_moves[0] : first_legal_move(t.pos);
+}
+
+// Whether the mate an iteration found ends the search: one the limits ask for, or one proved in
+// a search that only a stop, a "ponderhit" or its node count ends.
+bool mate_settles(const SearchThread& t, int depth, int score) {
+    const int moves = mate_moves(score);
+    if (moves == 0)
+        return false;
+    if (moves > 0 && moves <= t.limits.mate_moves)
+        return true;
+    const bool endless = t.limits.max_depth == 0 &&
+                         (t.limits.allotment_seconds >= NO_TIME_LIMIT_SECONDS || pondering());
+    return endless && depth >= MATE_SCORE - std::abs(score) + PROVED_MATE_MARGIN_PLIES;
 }
 
 void start_search(SearchThread& t, TranspositionTable& table, const SearchLimits& limits,
@@ -716,6 +762,7 @@ void start_search(SearchThread& t, TranspositionTable& table, const SearchLimits
     sum_pieces(t.pos, t.sums);
     t.pos.captures_only = 0;
     collect_game_keys(t);
+    keep_out_root_moves(t);
     start_line(t);
     for (StackEntry& entry : t.stack) {
         entry.killers[0] = entry.killers[1] = entry.excluded = NO_MOVE;
@@ -758,29 +805,33 @@ int search_excluding(SearchThread& t, TranspositionTable& table, const Move& exc
 }
 
 // After an iteration: ranks the root moves after its best one, each searched with those before
-// it left out, into result.lines. A move never ranks above one before it: the searches differ in
-// the table they find, and a later one may score a little higher; it then ties. A dead draw
-// scores every move as a draw. False, result.lines as they were, when the search stopped.
+// it left out, reporting each line, and keeps the first MAX_ROOT_LINES in result.lines. A move
+// never ranks above one before it: the searches differ in the table they find, and a later one
+// may score a little higher; it then ties. A dead draw scores every move as a draw. False,
+// result.lines as they were, when the search stopped.
 bool rank_root_moves(SearchThread& t, int depth, bool drawn, SearchResult& result) {
     RootLine lines[MAX_ROOT_LINES];
     lines[0] = {result.move, result.score};
+    RootLine last = lines[0];
     int count = 1;
-    const int wanted = std::min(t.limits.lines, MAX_ROOT_LINES);
-    while (count < wanted) {
-        t.root_excluded[count - 1] = lines[count - 1].move;
-        t.root_excluded_count = count;
+    while (count < t.limits.lines) {
+        t.root_excluded[t.root_excluded_count++] = last.move;
         t.root_best = NO_MOVE;
         search(t, -INFINITE, INFINITE, depth);
         if (t.stopped || t.root_best.from == 0)
             break;
-        const int score = drawn ? DRAW_SCORE : std::min(t.root_best_score, lines[count - 1].score);
-        lines[count++] = {t.root_best, score};
+        last = {t.root_best, drawn ? DRAW_SCORE : std::min(t.root_best_score, last.score)};
+        if (count < MAX_ROOT_LINES)
+            lines[count] = last;
+        ++count;
+        if (t.hooks.on_iteration != nullptr)
+            t.hooks.on_iteration(make_report(t, depth, last.score, count));
     }
-    t.root_excluded_count = 0;
+    t.root_excluded_count = t.root_kept_out;
     if (t.stopped)
         return false;
-    std::copy(lines, lines + count, result.lines);
-    result.line_count = count;
+    result.line_count = std::min(count, MAX_ROOT_LINES);
+    std::copy(lines, lines + result.line_count, result.lines);
     return true;
 }
 
@@ -813,7 +864,7 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
             // iteration stopped before any gives the first legal move.
             result.unfinished = true;
             if (t.root_best.from == 0 && result.move.from == 0)
-                t.root_best = first_legal_move(t.pos);
+                t.root_best = first_root_move(t);
             if (t.root_best.from != 0 && !same_move_text(t.root_best, result.move)) {
                 result.move = t.root_best;
                 result.score = t.root_best_score;
@@ -836,11 +887,12 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
         std::copy(&t.pv[1][1], &t.pv[1][1] + result.pv_length, result.pv);
         result.ending = result.score == MATE_SCORE - 2 ? RootEnding::MATES_NEXT : RootEnding::NONE;
         if (hooks.on_iteration != nullptr)
-            hooks.on_iteration(make_report(t, depth, result.score));
+            hooks.on_iteration(make_report(t, depth, result.score, limits.lines > 1 ? 1 : 0));
         note_iteration(t.time, changed);
         if (limits.lines > 1 && !rank_root_moves(t, depth, drawn, result))
             break;
-        if (drawn || soft_limit_passed(t.time, read_clock(t)))
+        if (drawn || (!pondering() && soft_limit_passed(t.time, read_clock(t))) ||
+            mate_settles(t, depth, result.score))
             break;
         // A helper that has finished the depth the search asks for ends it.
         if (t.helper && t.shared->goal_depth > 0 && depth >= t.shared->goal_depth) {

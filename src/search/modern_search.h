@@ -64,8 +64,10 @@ struct SearchThread {
     bool stopped = false;
     Move root_best{}; // best root move of the running iteration, NO_MOVE until one is found
     int root_best_score = 0;
-    // Root moves left out while the iteration ranks the next best one.
-    Move root_excluded[MAX_ROOT_LINES];
+    // Root moves left out: first the root_kept_out the limits do not search, then those already
+    // ranked while the iteration ranks the next best one.
+    Move root_excluded[MAX_MOVES];
+    int root_kept_out = 0;
     int root_excluded_count = 0;
     int history[2][BOARD_CELLS][BOARD_CELLS]; // quiet move credits by side, from, to
     Move counter_moves[17][BOARD_CELLS];      // reply to the previous move, by its piece and target

@@ -13,8 +13,14 @@ struct SearchLimits {
                                   // (zero or less: only the first iteration runs)
     double hard_seconds = 0;      // no iteration, however shallow, runs past it
     int max_depth = 0;            // deepest iteration, in plies
-    int lines = 1;                // root moves each iteration ranks, best first (modern search)
-    long long max_nodes = 0;      // the search stops at its first poll past these, 0: no limit
+    // The modern search only:
+    int lines = 1;           // root moves each iteration ranks, best first, and reports
+    long long max_nodes = 0; // the search stops at its first poll past these, 0: no limit
+    int mate_moves = 0;      // the search stops once it proves a mate in this many moves, 0: never
+    // The root moves searched, root_move_count of them (each legal); 0: every legal move. The
+    // caller keeps them unchanged until the search returns.
+    const Move* root_moves = nullptr;
+    int root_move_count = 0;
 };
 
 // A new best root move or a finished iteration.
@@ -29,6 +35,7 @@ struct SearchReport {
     int seldepth = 0;   // deepest ply reached
     int hashfull = 0;   // permille of the transposition table in use
     int mate_moves = 0; // moves to the mate the score announces, negative when mated; 0 for none
+    int line = 0;       // with limits.lines above 1: the line's rank from 1, else 0
 };
 
 // Called by the search; a null hook is skipped (a null clock reads 0).
@@ -37,7 +44,12 @@ struct SearchHooks {
     void (*on_new_best)(const SearchReport&);  // a root move became the best of its iteration
     void (*on_iteration)(const SearchReport&); // an iteration finished
     double (*clock_seconds)();                 // the session's clock, in seconds
+    // The modern search, past ROOT_MOVE_REPORT_SECONDS: a root move's search begins; `number`
+    // counts the root moves of the iteration from 1.
+    void (*on_root_move)(const Move& move, int number, int depth) = nullptr;
 };
+
+constexpr double ROOT_MOVE_REPORT_SECONDS = 1.0;
 
 // What the root search saw of the game's end, for the side to move.
 enum class RootEnding {
@@ -78,6 +90,9 @@ struct SearchResult {
 // --- Stop and abandon flags, owned by the search; the engine's hooks and commands set them. ---
 extern bool search_stop;    // the search ends its iteration and keeps its best move so far
 extern bool search_abandon; // the search ends at once and its result is not used
+// The modern search keeps to no time limit until a "ponderhit" lowers it: the clock then counts
+// from the search's start, the time spent pondering included.
+extern bool search_pondering;
 
 // The search stops soon and returns its best move so far ("?", "stop", the clock).
 inline void request_stop() {
@@ -97,6 +112,12 @@ inline bool stop_requested() {
 }
 inline bool abandon_requested() {
     return search_abandon;
+}
+inline void set_pondering(bool on) {
+    search_pondering = on;
+}
+inline bool pondering() {
+    return search_pondering;
 }
 
 } // namespace tarvik

@@ -125,6 +125,8 @@ SearchResult search_with_pool(SearchPool& pool, const Position& root, Transposit
         pool.table = &table;
         pool.shared.goal_depth = limits.max_depth;
         pool.helper_limits = {NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, 0};
+        pool.helper_limits.root_moves = limits.root_moves;
+        pool.helper_limits.root_move_count = limits.root_move_count;
         pool.helpers_searching = helper_count;
         ++pool.search_number;
     }

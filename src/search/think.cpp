@@ -17,6 +17,7 @@ int iteration_depth;
 
 bool search_stop;
 bool search_abandon;
+bool search_pondering;
 SearchHooks search_hooks;
 double move_time_left;
 
