@@ -36,6 +36,15 @@ bool find_legal_move(Position& pos, const char* text, Move& move) {
     return false;
 }
 
+void list_legal_moves(Position& pos, MoveList& legal) {
+    MoveList list;
+    generate_moves(pos, list);
+    legal.count = 0;
+    for (int i = 0; i < list.count; ++i)
+        if (is_legal(pos, list.moves[i]))
+            legal.moves[legal.count++] = list.moves[i];
+}
+
 int count_legal_moves(Position& pos) {
     MoveList list;
     generate_moves(pos, list);

@@ -16,6 +16,13 @@ bool run_analysis_search();
 // `depth_limit` (0: no limit of its own).
 SearchResult classic_analysis(int depth_limit);
 SearchResult modern_analysis(int depth_limit);
+// "exclude MOVE", "include MOVE", "exclude all", "include all": the root moves the modern
+// search's analysis searches, until the position changes. False, nothing changed, for a text
+// that is no legal move.
+bool exclude_root_move(const char* text);
+bool include_root_move(const char* text);
+void exclude_all_root_moves();
+void include_all_root_moves();
 // The answer to "." during analysis: "stat01: TIME NODES DEPTH MOVES_LEFT MOVES_TOTAL", the
 // time in centiseconds, the moves those of the root in the current iteration.
 void send_analysis_status();

@@ -150,6 +150,7 @@ void send_features() {
          modern ? "classic" : "*classic", modern ? "*modern" : "modern");
     send("feature option=\"UCI_LimitStrength -check %d\" option=\"UCI_Elo -spin %d %d %d\"\n",
          strength_is_limited() ? 1 : 0, strength_elo(), STRENGTH_MIN_ELO, STRENGTH_MAX_ELO);
+    send("feature option=\"MultiPV -spin %d 1 %d\" exclude=1\n", multipv(), MAX_MULTIPV);
     send("feature done=1\n");
 }
 
@@ -366,6 +367,13 @@ int option_command(const char* line, const char* arguments) {
     } else if (const char* elo = value_of("UCI_Elo")) {
         accepted = read_integer(elo, STRENGTH_MIN_ELO, STRENGTH_MAX_ELO, number) &&
                    set_strength_elo(number);
+    } else if (const char* lines = value_of("MultiPV")) {
+        accepted = read_integer(lines, 1, MAX_MULTIPV, number) && set_multipv(number);
+        // An analysis starts again to show the lines asked for.
+        if (accepted && analysis_mode && inside_search)
+            end_search_for(line);
+        else if (accepted && analysis_mode)
+            position_changed = true;
     }
     if (!accepted && answers_errors())
         reject("bad arguments", line);
@@ -449,6 +457,27 @@ int undo_command(const char* line, const char*) {
 
 int remove_command(const char* line, const char*) {
     return take_back(line, 2);
+}
+
+// "exclude M", "include M", "exclude all", "include all": the root moves analysis searches.
+int root_choice_command(const char* line, const char* argument, bool include) {
+    const bool modern = std::strcmp(chosen_search().name, "modern") == 0;
+    bool accepted = modern;
+    if (modern && std::strcmp(argument, "all") == 0)
+        include ? include_all_root_moves() : exclude_all_root_moves();
+    else if (modern)
+        accepted = include ? include_root_move(argument) : exclude_root_move(argument);
+    if (!accepted && answers_errors())
+        reject(modern ? "bad arguments" : "modern search only", line);
+    return 1;
+}
+
+int exclude_command(const char* line, const char* argument) {
+    return root_choice_command(line, argument, false);
+}
+
+int include_command(const char* line, const char* argument) {
+    return root_choice_command(line, argument, true);
 }
 
 int analyze_command(const char*, const char*) {
@@ -545,6 +574,8 @@ constexpr CommandRow XBOARD_ROWS[] = {
     {"undo",         EXACT,  ENDS_SEARCH,   undo_command,           nullptr,        undo_refused},
     {"remove",       EXACT,  ENDS_SEARCH,   remove_command,         nullptr,        remove_refused},
     {"analyze",      EXACT,  ENDS_SEARCH,   analyze_command},
+    {"exclude",      WORD,   ENDS_SEARCH,   exclude_command},
+    {"include",      WORD,   ENDS_SEARCH,   include_command},
     {"exit",         EXACT,  ENDS_SEARCH,   exit_command,           nullptr,        exit_does_nothing},
     {".",            EXACT,  AT_ONCE,       status_command},
     {"accepted",     WORD,   AT_ONCE,       ignored_command},
