@@ -286,6 +286,12 @@ long long total_nodes(const SearchThread& t) {
            (t.shared != nullptr ? t.shared->helper_nodes.load(std::memory_order_relaxed) : 0);
 }
 
+// Whether a "go ponder" holds the time limits back. The flag is the main thread's, set and
+// cleared by the commands it reads; the helpers search without a time limit anyway.
+bool time_held_back(const SearchThread& t) {
+    return t.helper == 0 && pondering();
+}
+
 bool stop_now(SearchThread& t) {
     if (--t.poll_countdown > 0)
         return t.stopped;
@@ -301,7 +307,7 @@ bool stop_now(SearchThread& t) {
     // In any iteration: search_position finds a move to play when the first one is cut short.
     // A helper that finished the deepest iteration asked for ends the search too.
     if (abandon_requested() || stop_requested() ||
-        (!pondering() && hard_limit_passed(t.time, read_clock(t))) ||
+        (!time_held_back(t) && hard_limit_passed(t.time, read_clock(t))) ||
         (t.shared != nullptr && t.shared->stop.load(std::memory_order_relaxed)))
         t.stopped = true;
     return t.stopped;
@@ -742,7 +748,7 @@ bool mate_settles(const SearchThread& t, int depth, int score) {
     if (moves > 0 && moves <= t.limits.mate_moves)
         return true;
     const bool endless = t.limits.max_depth == 0 &&
-                         (t.limits.allotment_seconds >= NO_TIME_LIMIT_SECONDS || pondering());
+                         (t.limits.allotment_seconds >= NO_TIME_LIMIT_SECONDS || time_held_back(t));
     return endless && depth >= MATE_SCORE - std::abs(score) + PROVED_MATE_MARGIN_PLIES;
 }
 
@@ -891,7 +897,7 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
         note_iteration(t.time, changed);
         if (limits.lines > 1 && !rank_root_moves(t, depth, drawn, result))
             break;
-        if (drawn || (!pondering() && soft_limit_passed(t.time, read_clock(t))) ||
+        if (drawn || (!time_held_back(t) && soft_limit_passed(t.time, read_clock(t))) ||
             mate_settles(t, depth, result.score))
             break;
         // A helper that has finished the depth the search asks for ends it.
