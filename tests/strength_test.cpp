@@ -17,7 +17,7 @@ TEST(LevelChoice, StaysWithinTheLevelsError) {
         {STRENGTH_MAX_ELO, 0.0, 0},
         {STRENGTH_MAX_ELO, 0.99, 0}, // no error at the top
         {1800, 0.0, 0},
-        {1800, 0.99, 1}, // 75 cp: the two best
+        {1800, 0.99, 1}, // 38 cp: the two best
         {STRENGTH_MIN_ELO, 0.0, 0},
         {STRENGTH_MIN_ELO, 0.5, 1}, // 300 cp: three of four
         {STRENGTH_MIN_ELO, 0.99, 2},
@@ -31,7 +31,8 @@ TEST(LevelChoice, ErrorShrinksToNoneAtTheTop) {
     EXPECT_EQ(level_error_cp(STRENGTH_MIN_ELO), 300);
     EXPECT_EQ(level_error_cp(STRENGTH_MAX_ELO), 0);
     for (int elo = STRENGTH_MIN_ELO; elo < STRENGTH_MAX_ELO; elo += 100)
-        EXPECT_GT(level_error_cp(elo), level_error_cp(elo + 100)) << elo;
+        EXPECT_GE(level_error_cp(elo), level_error_cp(elo + 100)) << elo;
+    EXPECT_GT(level_error_cp(STRENGTH_DEFAULT_ELO), level_error_cp(2000));
 }
 
 TEST(LevelLimits, GrowWithTheLevelAndKeepALowerDepthGiven) {

@@ -14,15 +14,16 @@ namespace {
 
 // The weakest level sees a ply, the strongest LEVEL_MAX_DEPTH, in even steps of Elo between.
 constexpr int LEVEL_MIN_DEPTH = 1;
-constexpr int LEVEL_MAX_DEPTH = 12;
+constexpr int LEVEL_MAX_DEPTH = 20;
 // Nodes a move may take: LEVEL_MIN_NODES at the weakest level, doubling every
 // LEVEL_NODES_DOUBLING_ELO above it.
-constexpr double LEVEL_MIN_NODES = 400;
-constexpr double LEVEL_NODES_DOUBLING_ELO = 200;
+constexpr double LEVEL_MIN_NODES = 200;
+constexpr double LEVEL_NODES_DOUBLING_ELO = 120;
 // The root moves ranked, and the error allowed the weakest level (none at the strongest),
-// shrinking with the square of the distance to it.
+// shrinking with the cube of the distance to it: even a small error costs the upper levels much.
 constexpr int LEVEL_LINES = 4;
 constexpr int LEVEL_MAX_ERROR_CP = 300;
+constexpr double LEVEL_ERROR_POWER = 3;
 
 bool limited = false;
 int elo = STRENGTH_DEFAULT_ELO;
@@ -66,13 +67,14 @@ SearchLimits level_limits(SearchLimits limits) {
     limits.max_depth = limits.max_depth > 0 ? std::min(limits.max_depth, depth) : depth;
     limits.max_nodes = std::llround(LEVEL_MIN_NODES *
                                     std::exp2((elo - STRENGTH_MIN_ELO) / LEVEL_NODES_DOUBLING_ELO));
-    limits.lines = LEVEL_LINES;
+    limits.lines = std::max(limits.lines, LEVEL_LINES);
     return limits;
 }
 
 int level_error_cp(int level_elo) {
     const double distance = 1 - skill(level_elo);
-    return static_cast<int>(std::lround(LEVEL_MAX_ERROR_CP * distance * distance));
+    return static_cast<int>(
+        std::lround(LEVEL_MAX_ERROR_CP * std::pow(distance, LEVEL_ERROR_POWER)));
 }
 
 int level_choice(const RootLine* lines, int count, int level_elo, double draw) {
