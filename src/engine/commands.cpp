@@ -17,6 +17,7 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "engine/analysis.h"
+#include "engine/book_option.h"
 #include "engine/clock.h"
 #include "engine/command_table.h"
 #include "engine/developer.h"
@@ -150,7 +151,8 @@ void send_features() {
          modern ? "classic" : "*classic", modern ? "*modern" : "modern");
     send("feature option=\"UCI_LimitStrength -check %d\" option=\"UCI_Elo -spin %d %d %d\"\n",
          strength_is_limited() ? 1 : 0, strength_elo(), STRENGTH_MIN_ELO, STRENGTH_MAX_ELO);
-    send("feature option=\"MultiPV -spin %d 1 %d\" exclude=1\n", multipv(), MAX_MULTIPV);
+    send("feature option=\"MultiPV -spin %d 1 %d\" option=\"BookFile -file \" exclude=1\n",
+         multipv(), MAX_MULTIPV);
     send("feature done=1\n");
 }
 
@@ -367,6 +369,10 @@ int option_command(const char* line, const char* arguments) {
     } else if (const char* elo = value_of("UCI_Elo")) {
         accepted = read_integer(elo, STRENGTH_MIN_ELO, STRENGTH_MAX_ELO, number) &&
                    set_strength_elo(number);
+    } else if (const char* path = value_of("BookFile")) {
+        const char* problem = "";
+        if (!set_book_file(path, problem) && answers_errors())
+            send("Error (bad book file): %s: %s; the built-in book is used\n", path, problem);
     } else if (const char* lines = value_of("MultiPV")) {
         accepted = read_integer(lines, 1, MAX_MULTIPV, number) && set_multipv(number);
         // An analysis starts again to show the lines asked for.

@@ -13,6 +13,7 @@
 #include "board/position.h"
 #include "book/book.h"
 #include "engine/analysis.h"
+#include "engine/book_option.h"
 #include "engine/clock.h"
 #include "engine/commands.h"
 #include "engine/history.h"
@@ -55,7 +56,12 @@ void begin_search() {
 }
 
 Move book_move(bool allowed) {
-    if (!allowed || game_move_count >= BOOK_PLIES)
+    if (!allowed)
+        return NO_MOVE;
+    // A Polyglot book knows positions, not lines: it is asked in every position.
+    if (polyglot_book_chosen())
+        return polyglot_book_move();
+    if (game_move_count >= BOOK_PLIES)
         return NO_MOVE;
     return choose_book_move();
 }

@@ -22,8 +22,9 @@ void greet();
 // Every search starts here, book move or not: the per-search counters are reset and
 // search_start_time is set.
 void begin_search();
-// The book's move for the game so far when `allowed` and the game is still in its first plies;
-// NO_MOVE otherwise or when the book has none.
+// The book's move for the game so far when `allowed`: the Polyglot book's for any position when
+// BookFile names one, else the built-in book's while the game is in its first plies; NO_MOVE
+// otherwise or when the book has none.
 Move book_move(bool allowed);
 // Records in game_result the game's end that a search of the engine's own move saw.
 void record_game_result(const SearchResult& result);

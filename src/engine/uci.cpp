@@ -12,6 +12,7 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "board/setup.h"
+#include "engine/book_option.h"
 #include "engine/clock.h"
 #include "engine/command_table.h"
 #include "engine/commands.h"
@@ -116,6 +117,7 @@ void send_identity() {
     send("option name MultiPV type spin default 1 min 1 max %d\n", MAX_MULTIPV);
     send("option name Ponder type check default false\n");
     send("option name UCI_ShowWDL type check default false\n");
+    send("option name BookFile type string default\n");
     int tunable_count = 0;
     const Tunable* list = tunables(tunable_count);
     for (int i = 0; i < tunable_count; ++i)
@@ -216,7 +218,7 @@ bool read_count(const char* text, long& value) {
     return read_integer(text, 0, LONG_MAX, value);
 }
 
-constexpr int OPTION_TEXT_SIZE = 64; // an option's name or value, terminator included
+constexpr int OPTION_TEXT_SIZE = 1024; // an option's name or value (a path), terminator included
 
 // The words from `first` up to `stop` (or the end) joined by single blanks into `out`
 // (OPTION_TEXT_SIZE); the index after them, or -1 when they do not fit.
@@ -269,6 +271,13 @@ bool apply_option(const Tokens& tokens) {
         return true;
     if (same_name(name, "UCI_ShowWDL") && boolean) {
         set_show_wdl(same_name(value, "true"));
+        return true;
+    }
+    if (same_name(name, "BookFile") && has_value) {
+        const char* problem = "";
+        if (!set_book_file(value, problem))
+            send("info string Error (bad book file): %s: %s; the built-in book is used\n", value,
+                 problem);
         return true;
     }
     if (same_name(name, "Search") && has_value)
