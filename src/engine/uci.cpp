@@ -274,6 +274,9 @@ bool apply_option(const Tokens& tokens) {
         return true;
     }
     if (same_name(name, "BookFile") && has_value) {
+        // Some GUIs send an empty string as "<empty>".
+        if (std::strcmp(value, "<empty>") == 0)
+            value[0] = 0;
         const char* problem = "";
         if (!set_book_file(value, problem))
             send("info string Error (bad book file): %s: %s; the built-in book is used\n", value,
