@@ -14,7 +14,7 @@ namespace {
 
 constexpr char PROMOTION_LETTERS[] = " nbrq"; // the book's promotion codes 1..4
 
-// A big-endian number of `bytes` bytes.
+// The big-endian number in the first `count` bytes.
 std::uint64_t big_endian(const unsigned char* bytes, int count) {
     std::uint64_t value = 0;
     for (int i = 0; i < count; ++i)

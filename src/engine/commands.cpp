@@ -31,6 +31,7 @@
 #include "engine/uci.h"
 #include "io/line_reader.h"
 #include "io/send.h"
+#include "io/time_source.h"
 #include "search/search_api.h"
 #include "search/search_pool.h"
 #include "search/transposition.h"
@@ -643,6 +644,8 @@ void answer_while_pondering(const char* line) {
     char expected[MOVE_TEXT_LENGTH];
     format_move(pondered_reply, expected);
     if (std::strcmp(text, expected) == 0) {
+        // The engine's own search, and its clock, start now.
+        search_start_time = clock_seconds();
         ponder_hit = true;
         pondered_reply = NO_MOVE;
         set_pondering(false);

@@ -278,7 +278,8 @@ Move play_engine_move() {
 // searches the position after it, its time limits held back. That reply from the opponent makes
 // the search the engine's own (the time spent pondering counts) and its move is played; any
 // other move or command takes the reply back and then runs. True when the opponent played
-// another move, which the engine is now to answer; `reply` is then the next one to ponder on.
+// another move, which the engine is now to answer. `reply` becomes the reply to ponder on next
+// after a hit, NO_MOVE otherwise.
 bool ponder(Move& reply) {
     play_recorded_move(reply);
     pondered_reply = reply;
@@ -297,7 +298,7 @@ bool ponder(Move& reply) {
     if (ponder_hit && !result.abandoned) {
         record_game_result(result);
         reply = result.move.from != 0 ? expected_reply(result) : NO_MOVE;
-        send_engine_move(result.move, clock_seconds());
+        send_engine_move(result.move, search_start_time);
         return false;
     }
     if (!ponder_hit)
