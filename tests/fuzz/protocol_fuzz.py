@@ -110,6 +110,9 @@ def xboard_line(r, protocol2):
         "computer", "name Someone", "rating 2000 1800", "ics -", "draw", "hint", "bk",
         "nps 1000", "memory 64", "cores 2", "cores 0", "cores 4", "option Foo=1", "variant normal", "variant suicide",
         "setboard", "option Search=modern", "option Search=classic", "option Search=Modern",
+        "exclude " + move_text(r), "exclude all", "include " + move_text(r), "include all",
+        "exclude", "option MultiPV=%d" % r.randint(0, 4), "option BookFile=/nonexistent.bin",
+        "option BookFile=",
     ]
     broken = ["level x y z", "level", "time", "time abc", "otim", "protover", "protover x"]
     if protocol2:
@@ -142,6 +145,11 @@ def uci_line(r):
         "setoption name Threads value 3", "setoption name threads value 0",
         "setoption name Search value modern", "setoption name Search value classic",
         "setoption name search value MODERN", "", junk(r), "y" * r.randint(400, 700),
+        "go ponder " + clocks, "go mate %d" % r.randint(0, 3), "go nodes %d" % r.randint(0, 3000),
+        "go searchmoves %s %s depth 3" % (move_text(r), move_text(r)), "go searchmoves",
+        "setoption name MultiPV value %d" % r.randint(0, 5), "setoption name Ponder value true",
+        "setoption name UCI_ShowWDL value true", "setoption name BookFile value /nonexistent.bin",
+        "setoption name BookFile value <empty>",
     ]
     return r.choice(pool)
 
