@@ -339,9 +339,14 @@ void run_engine() {
             analyse();
             continue;
         }
-        const bool opponent_moved = reply.from != 0 && ponder(reply);
-        if (reply.from != 0)
-            continue;
+        // After its move the engine ponders on the reply it expects until the opponent moves.
+        bool opponent_moved = false;
+        if (reply.from != 0) {
+            opponent_moved = ponder(reply);
+            // A hit: the engine has moved again and ponders on its next expected reply.
+            if (reply.from != 0)
+                continue;
+        }
         if (!opponent_moved)
             wait_for_turn();
         if (analysis_mode || force_mode || position_refused || refuse_unsettled_position())
