@@ -355,6 +355,10 @@ describe('analysis and move input in Chromium', () => {
 
     await page.type('#move-input', 'O-O');
     await page.keyboard.press('Enter');
+    // The premove is made during Tarvik's think, once the castling stands on the board.
+    await waitFor(page, () => document.body.dataset.turn === 'engine');
+    const castled = await boardShows(page, positionAfter(['O-O'], 1));
+    assert.deepEqual(castled.shown, castled.expected);
     await clickOn(page, 'd2');
     await clickOn(page, 'd3');
     assert.match(await text(page, '#status'), /Premove d2-d3/);
