@@ -147,7 +147,7 @@ void send_features() {
          "nps=0 analyze=1 myname=\"%s\" variants=\"normal\"\n",
          ENGINE_NAME);
     // The combo marks the chosen search with a star.
-    const bool modern = std::strcmp(chosen_search().name, "modern") == 0;
+    const bool modern = is_modern(chosen_search());
     send("feature option=\"Search -combo %s /// %s\" memory=1 smp=1\n",
          modern ? "classic" : "*classic", modern ? "*modern" : "modern");
     send("feature option=\"UCI_LimitStrength -check %d\" option=\"UCI_Elo -spin %d %d %d\"\n",
@@ -468,7 +468,7 @@ int remove_command(const char* line, const char*) {
 
 // "exclude M", "include M", "exclude all", "include all": the root moves analysis searches.
 int root_choice_command(const char* line, const char* argument, bool include) {
-    const bool modern = std::strcmp(chosen_search().name, "modern") == 0;
+    const bool modern = is_modern(chosen_search());
     bool accepted = modern;
     if (modern && std::strcmp(argument, "all") == 0)
         include ? include_all_root_moves() : exclude_all_root_moves();

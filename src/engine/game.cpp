@@ -247,7 +247,7 @@ void send_engine_move(const Move& best, double since) {
 // before the move is played: the line is followed from the position it was searched in.
 Move expected_reply(const SearchResult& result) {
     if (!ponder_enabled || force_mode || analysis_mode || result.abandoned ||
-        game_result != GameResult::NONE || std::strcmp(playing_search().name, "modern") != 0 ||
+        game_result != GameResult::NONE || !is_modern(playing_search()) ||
         !same_move_text(result.pv[0], result.move) ||
         line_up_to_draw(result.pv, result.pv_length, game_start_board()) < 2)
         return NO_MOVE;

@@ -71,4 +71,8 @@ bool select_search(const char* name) {
     return false;
 }
 
+bool is_modern(const EngineSearch& search) {
+    return &search == &MODERN;
+}
+
 } // namespace tarvik

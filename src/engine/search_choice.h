@@ -46,6 +46,8 @@ const EngineSearch& chosen_search();
 // The search that plays a game move: the modern one at a limited strength, which only it has,
 // else the chosen one.
 const EngineSearch& playing_search();
+// Whether `search` is the modern one, which alone answers what the classic one refuses.
+bool is_modern(const EngineSearch& search);
 // The option Search: "classic" or "modern" (in any case); false, nothing changed, for any other
 // text.
 bool select_search(const char* name);

@@ -433,7 +433,7 @@ struct UciAnswer {
 
 // Whether the modern search answers this "go": the chosen one, or a limited strength's game move.
 bool modern_answers(bool endless) {
-    return std::strcmp((endless ? chosen_search() : playing_search()).name, "modern") == 0;
+    return is_modern(endless ? chosen_search() : playing_search());
 }
 
 // The book's move when OwnBook is on and the search is neither endless nor restricted to some
