@@ -1,10 +1,12 @@
 // tarvik_datagen: plays games of the engine against itself and writes quiet positions of them
 // with each game's result, in the tuner's input form (tools/tuner/tuning_data.h).
-//   tarvik_datagen BOOK OUT GAMES SEED [--depth D] [--search classic|modern]
+//   tarvik_datagen BOOK OUT GAMES SEED [--depth D | --nodes N] [--search classic|modern]
+//                  [--scores]
 // Each game starts from a random line of BOOK (data/tarvik.opn) and a few random plies, then the
-// search (classic by default) plays both sides to DEPTH plies a move. Positions count from a few
-// plies after that, when the side to move is not in check and its chosen move is no capture or
-// promotion.
+// search (classic by default) plays both sides to DEPTH plies a move, or the modern search to N
+// nodes a move. Positions count from a few plies after that, when the side to move is not in
+// check and its chosen move is no capture or promotion. With --scores each position also gets
+// the search's score for the side to move, as the operation `ce SCORE;`.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +41,7 @@ constexpr int REPETITIONS_FOR_DRAW = 3;
 constexpr int WIN_SCORE = 1000;        // centipawns: a score this high for
 constexpr int WIN_PLIES = 6;           // this many plies in a row ends the game as a win
 constexpr int MATE_SCORE_BOUND = 5000; // scores beyond this are mates: not kept
-constexpr double NO_TIME_LIMIT = 1e9;  // the search is bounded by depth alone
+constexpr double NO_TIME_LIMIT = 1e9;  // the search is bounded by depth or nodes alone
 
 std::vector<Move> legal_moves() {
     MoveList list;
@@ -115,9 +117,21 @@ bool insufficient_material() {
     return minors <= 1;
 }
 
+// How far each move is searched: to a depth, or (the modern search only) to a node count.
+struct MoveBudget {
+    int depth = DEFAULT_DEPTH;
+    long long nodes = 0; // 0: depth alone bounds the search
+};
+
+SearchLimits budget_limits(const MoveBudget& budget) {
+    SearchLimits limits{NO_TIME_LIMIT, NO_TIME_LIMIT, budget.depth};
+    limits.max_nodes = budget.nodes;
+    return limits;
+}
+
 // The search's move and score for the side to move.
-Move classic_search(int depth, int& score) {
-    const SearchResult result = think({NO_TIME_LIMIT, NO_TIME_LIMIT, depth}, SearchHooks{});
+Move classic_search(const MoveBudget& budget, int& score) {
+    const SearchResult result = think(budget_limits(budget), SearchHooks{});
     score = result.score;
     return result.move;
 }
@@ -134,16 +148,16 @@ void new_modern_game() {
     clear_table(modern.table);
 }
 
-Move modern_search(int depth, int& score) {
-    const SearchResult result = search_with_pool(
-        modern.pool, position, modern.table, {NO_TIME_LIMIT, NO_TIME_LIMIT, depth}, SearchHooks{});
+Move modern_search(const MoveBudget& budget, int& score) {
+    const SearchResult result =
+        search_with_pool(modern.pool, position, modern.table, budget_limits(budget), SearchHooks{});
     score = result.score;
     return result.move;
 }
 
 // The search that plays the games, and what a new game does to it.
 struct GameSearch {
-    Move (*search)(int depth, int& score);
+    Move (*search)(const MoveBudget& budget, int& score);
     void (*new_game)();
 };
 constexpr GameSearch CLASSIC_SEARCH = {classic_search, nullptr};
@@ -151,7 +165,14 @@ constexpr GameSearch MODERN_SEARCH = {modern_search, new_modern_game};
 
 // Plays one game; appends its kept positions with the result to `out`. False when the opening
 // already ended the game.
-bool play_game(std::mt19937& random, const GameSearch& engine, int depth, std::FILE* out) {
+// A kept position: its FEN fields and the search's score for the side to move.
+struct KeptPosition {
+    std::string fen;
+    int score;
+};
+
+bool play_game(std::mt19937& random, const GameSearch& engine, const MoveBudget& budget,
+               bool with_scores, std::FILE* out) {
     set_initial_position(false);
     if (engine.new_game != nullptr)
         engine.new_game();
@@ -171,7 +192,7 @@ bool play_game(std::mt19937& random, const GameSearch& engine, int depth, std::F
             return false;
         play(legal[random() % legal.size()]);
     }
-    std::vector<std::string> kept;
+    std::vector<KeptPosition> kept;
     std::map<std::string, int> seen;
     double result = 0.5;
     int winning_plies = 0, winning_side = WHITE;
@@ -186,14 +207,14 @@ bool play_game(std::mt19937& random, const GameSearch& engine, int depth, std::F
             ++seen[fen] >= REPETITIONS_FOR_DRAW)
             break;
         int score = 0;
-        const Move move = engine.search(depth, score);
+        const Move move = engine.search(budget, score);
         if (move.from == 0)
             break;
         const int white_score = position.side_to_move == WHITE ? score : -score;
         const bool quiet = !is_piece(move.captured) && move.en_passant == 0 && move.promotion == 0;
         if (played >= SKIPPED_PLIES && quiet && !in_check(position) &&
             std::abs(score) < MATE_SCORE_BOUND)
-            kept.push_back(fen);
+            kept.push_back({fen, score});
         if (std::abs(white_score) >= WIN_SCORE && (white_score > 0) == (winning_side == WHITE)) {
             if (++winning_plies >= WIN_PLIES) {
                 result = winning_side == WHITE ? 1.0 : 0.0;
@@ -206,34 +227,54 @@ bool play_game(std::mt19937& random, const GameSearch& engine, int depth, std::F
         play(move);
     }
     const char* text = result == 1.0 ? "1-0" : result == 0.0 ? "0-1" : "1/2-1/2";
-    for (const std::string& fen : kept)
-        std::fprintf(out, "%s c9 \"%s\";\n", fen.c_str(), text);
+    for (const KeptPosition& p : kept) {
+        if (with_scores)
+            std::fprintf(out, "%s ce %d; c9 \"%s\";\n", p.fen.c_str(), p.score, text);
+        else
+            std::fprintf(out, "%s c9 \"%s\";\n", p.fen.c_str(), text);
+    }
     return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    int depth = DEFAULT_DEPTH;
+    MoveBudget budget;
+    bool with_scores = false;
     const GameSearch* engine = &CLASSIC_SEARCH;
-    bool understood = argc >= 5 && argc % 2 == 1;
-    for (int i = 5; understood && i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--depth") == 0)
-            depth = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--search") == 0 && std::strcmp(argv[i + 1], "modern") == 0)
+    bool understood = argc >= 5;
+    for (int i = 5; understood && i < argc; ++i) {
+        const char* word = argv[i];
+        if (std::strcmp(word, "--scores") == 0) {
+            with_scores = true;
+            continue;
+        }
+        if (++i == argc) {
+            understood = false;
+            break;
+        }
+        const char* value = argv[i];
+        if (std::strcmp(word, "--depth") == 0)
+            budget.depth = std::atoi(value);
+        else if (std::strcmp(word, "--nodes") == 0)
+            budget.nodes = std::atoll(value);
+        else if (std::strcmp(word, "--search") == 0 && std::strcmp(value, "modern") == 0)
             engine = &MODERN_SEARCH;
         else
-            understood =
-                std::strcmp(argv[i], "--search") == 0 && std::strcmp(argv[i + 1], "classic") == 0;
+            understood = std::strcmp(word, "--search") == 0 && std::strcmp(value, "classic") == 0;
     }
-    if (!understood) {
-        std::fprintf(stderr, "usage: tarvik_datagen BOOK OUT GAMES SEED [--depth D] "
-                             "[--search classic|modern]\n");
+    // A node budget bounds the modern search alone; its depth is then the deepest there is.
+    if (budget.nodes != 0)
+        budget.depth = MAX_SEARCH_DEPTH;
+    if (!understood || budget.nodes < 0 || (budget.nodes > 0 && engine != &MODERN_SEARCH)) {
+        std::fprintf(stderr, "usage: tarvik_datagen BOOK OUT GAMES SEED [--depth D | --nodes N] "
+                             "[--search classic|modern] [--scores]\n"
+                             "(--nodes needs --search modern)\n");
         return 1;
     }
     const int games = std::atoi(argv[3]);
     std::FILE* book = std::fopen(argv[1], "r");
-    if (book == nullptr || games <= 0 || depth <= 0 || depth > MAX_SEARCH_DEPTH) {
+    if (book == nullptr || games <= 0 || budget.depth <= 0 || budget.depth > MAX_SEARCH_DEPTH) {
         std::fprintf(stderr, "tarvik_datagen: cannot read %s, or a bad count\n", argv[1]);
         return 1;
     }
@@ -253,7 +294,7 @@ int main(int argc, char** argv) {
     }
     std::mt19937 random(static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)));
     for (int game = 0; game < games; ++game)
-        play_game(random, *engine, depth, out);
+        play_game(random, *engine, budget, with_scores, out);
     std::fclose(out);
     return 0;
 }

@@ -42,6 +42,15 @@ const char* parse_tuning_line(const char* line, std::string& fen, float& result)
             ++at;
     }
     fen += "0 1";
+    // A search score (`ce SCORE;`, written for the network's training) is no concern of the fit.
+    if (std::strncmp(at, "ce ", 3) == 0) {
+        const char* end = std::strchr(at, ';');
+        if (end == nullptr)
+            return "expected ce SCORE; to end with a semicolon";
+        at = end + 1;
+        while (*at == ' ')
+            ++at;
+    }
     if (std::strncmp(at, "c9 ", 3) != 0)
         return "expected c9 \"RESULT\"; after the four FEN fields";
     at += 3;
