@@ -43,6 +43,13 @@ Key castling_en_passant_key(const Position& pos) {
     return key;
 }
 
+bool has_castling_right(const Position& pos) {
+    for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind)
+        if (has_right(pos, CASTLINGS[kind]))
+            return true;
+    return false;
+}
+
 Key placement_key(const Snapshot& cells, int side) {
     return pieces_key(cells) ^ (side == WHITE ? WHITE_TO_MOVE_KEY : 0);
 }

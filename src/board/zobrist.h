@@ -39,6 +39,8 @@ inline constexpr PieceKeys PIECE_KEYS = make_piece_keys();
 Key position_key(const Position& pos);
 // The part of the key that the castling rights and the en-passant state give.
 Key castling_en_passant_key(const Position& pos);
+// Whether either side keeps a castling right (king and rook at home, neither ever moved).
+bool has_castling_right(const Position& pos);
 // The key of a board's pieces with `side` (WHITE, BLACK) to move, without castling and
 // en passant: what repetitions compare, as a game snapshot holds no more.
 Key placement_key(const Snapshot& cells, int side);

@@ -27,6 +27,7 @@
 #include "engine/modern_play.h"
 #include "engine/search_choice.h"
 #include "engine/strength.h"
+#include "engine/tablebase_option.h"
 #include "engine/text.h"
 #include "engine/uci.h"
 #include "io/line_reader.h"
@@ -34,6 +35,7 @@
 #include "io/time_source.h"
 #include "search/search_api.h"
 #include "search/search_pool.h"
+#include "search/tablebase.h"
 #include "search/transposition.h"
 #include "version.h"
 
@@ -154,6 +156,12 @@ void send_features() {
          strength_is_limited() ? 1 : 0, strength_elo(), STRENGTH_MIN_ELO, STRENGTH_MAX_ELO);
     send("feature option=\"MultiPV -spin %d 1 %d\" option=\"BookFile -file \" exclude=1\n",
          multipv(), MAX_MULTIPV);
+    // The tables, only from a build that reads them; the path comes with "egtpath syzygy".
+    if (tablebases_supported())
+        send("feature egt=\"syzygy\" option=\"SyzygyProbeDepth -spin %d 1 %d\" "
+             "option=\"Syzygy50MoveRule -check %d\"\n",
+             syzygy_rules().probe_depth, MAX_TABLE_PROBE_DEPTH,
+             syzygy_rules().fifty_move_rule ? 1 : 0);
     send("feature done=1\n");
 }
 
@@ -374,6 +382,14 @@ int option_command(const char* line, const char* arguments) {
         const char* problem = "";
         if (!set_book_file(path, problem) && answers_errors())
             send("Error (bad book file): %s: %s; the built-in book is used\n", path, problem);
+    } else if (const char* depth =
+                   tablebases_supported() ? value_of("SyzygyProbeDepth") : nullptr) {
+        accepted =
+            read_integer(depth, 1, MAX_TABLE_PROBE_DEPTH, number) && set_syzygy_probe_depth(number);
+    } else if (const char* rule = tablebases_supported() ? value_of("Syzygy50MoveRule") : nullptr) {
+        accepted = std::strcmp(rule, "0") == 0 || std::strcmp(rule, "1") == 0;
+        if (accepted)
+            set_syzygy_fifty_move_rule(rule[0] == '1');
     } else if (const char* lines = value_of("MultiPV")) {
         accepted = read_integer(lines, 1, MAX_MULTIPV, number) && set_multipv(number);
         // An analysis starts again to show the lines asked for.
@@ -384,6 +400,27 @@ int option_command(const char* line, const char* arguments) {
     }
     if (!accepted && answers_errors())
         reject("bad arguments", line);
+    return 1;
+}
+
+// "egtpath syzygy PATH": the Syzygy tables, from a build that reads them (it announces them with
+// the egt feature); a path that cannot be used leaves none loaded. No other kind of table is read.
+// Not during a search, whose threads may be reading the tables.
+int egtpath_command(const char* line, const char* arguments) {
+    constexpr char KIND[] = "syzygy ";
+    if (inside_search) {
+        reject("search in progress", line);
+        return 1;
+    }
+    if (!tablebases_supported() || std::strncmp(arguments, KIND, sizeof KIND - 1) != 0) {
+        if (answers_errors())
+            reject("bad arguments", line);
+        return 1;
+    }
+    const char* path = arguments + sizeof KIND - 1;
+    const char* problem = "";
+    if (!set_syzygy_path(path, problem))
+        send("tellusererror Bad Syzygy path: %s; the engine plays without tables\n", problem);
     return 1;
 }
 
@@ -598,6 +635,7 @@ constexpr CommandRow XBOARD_ROWS[] = {
     {"memory",       WORD,   AT_ONCE,       memory_command},
     {"cores",        WORD,   AT_ONCE,       cores_command},
     {"option",       WORD,   AT_ONCE,       option_command},
+    {"egtpath",      WORD,   AT_ONCE,       egtpath_command},
     {"variant normal", EXACT, AT_ONCE,      ignored_command},
     {"variant",      WORD,   AT_ONCE,       variant_command},
     // Developer commands.

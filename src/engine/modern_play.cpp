@@ -15,6 +15,7 @@
 #include "engine/commands.h"
 #include "engine/history.h"
 #include "engine/strength.h"
+#include "engine/tablebase_option.h"
 #include "engine/uci.h"
 #include "io/send.h"
 #include "io/time_source.h"
@@ -22,6 +23,7 @@
 #include "search/modern_search.h"
 #include "search/repetition.h"
 #include "search/search_pool.h"
+#include "search/tablebase.h"
 #include "search/think.h"
 #include "search/transposition.h"
 
@@ -99,7 +101,12 @@ void send_uci_report(const SearchReport& r) {
                               " wdl %d %d %d", win, draw, loss);
     }
     used += std::snprintf(line + used, sizeof line - static_cast<std::size_t>(used),
-                          " nodes %ld nps %lld hashfull %d time %lld%s", r.nodes, nps, r.hashfull,
+                          " nodes %ld nps %lld hashfull %d", r.nodes, nps, r.hashfull);
+    // Only with tables loaded, so that a session without them reads as it always did.
+    if (tablebase_pieces() > 0)
+        used += std::snprintf(line + used, sizeof line - static_cast<std::size_t>(used),
+                              " tbhits %lld", r.table_hits);
+    used += std::snprintf(line + used, sizeof line - static_cast<std::size_t>(used), " time %lld%s",
                           ms, r.pv_length > 0 ? " pv" : "");
     append_pv(line, used, r, " %s");
     send("%s\n", line);
@@ -232,6 +239,7 @@ SearchLimits modern_limits(ClockState clock, int depth_limit) {
     SearchLimits limits = plan_time(clock);
     limits.max_depth = depth_limit;
     limits.lines = modern.multipv;
+    limits.tables = syzygy_rules();
     return limits;
 }
 
@@ -273,6 +281,7 @@ void report_played_move(const SearchResult& result) {
     report.score = result.score;
     report.mate_moves = mate_moves(result.score);
     report.nodes = result.nodes;
+    report.table_hits = result.table_hits;
     report.seconds = result.seconds;
     report.pv = &result.move;
     report.pv_length = 1;

@@ -21,6 +21,7 @@
 #include "engine/modern_play.h"
 #include "engine/report.h"
 #include "engine/strength.h"
+#include "engine/tablebase_option.h"
 #include "engine/text.h"
 #include "engine/uci_time.h"
 #include "io/data_files.h"
@@ -30,6 +31,7 @@
 #include "search/modern_ordering.h"
 #include "search/repetition.h"
 #include "search/search_pool.h"
+#include "search/tablebase.h"
 #include "search/think.h"
 #include "search/transposition.h"
 #include "search/tunable.h"
@@ -118,6 +120,12 @@ void send_identity() {
     send("option name Ponder type check default false\n");
     send("option name UCI_ShowWDL type check default false\n");
     send("option name BookFile type string default\n");
+    if (tablebases_supported()) {
+        send("option name SyzygyPath type string default <empty>\n");
+        send("option name SyzygyProbeDepth type spin default %d min 1 max %d\n",
+             DEFAULT_TABLE_PROBE_DEPTH, MAX_TABLE_PROBE_DEPTH);
+        send("option name Syzygy50MoveRule type check default true\n");
+    }
     int tunable_count = 0;
     const Tunable* list = tunables(tunable_count);
     for (int i = 0; i < tunable_count; ++i)
@@ -243,6 +251,26 @@ bool same_name(const char* word, const char* name) {
     return strcasecmp(word, name) == 0;
 }
 
+// The Syzygy options, offered only by a build that reads the tables; false for another name or a
+// bad value. A path that cannot be used is refused with a message and leaves no table loaded.
+bool apply_syzygy_option(const char* name, const char* value, bool has_value, bool boolean) {
+    long number = 0;
+    if (same_name(name, "SyzygyPath") && has_value) {
+        const char* problem = "";
+        if (!set_syzygy_path(value, problem))
+            send("info string Error (bad Syzygy path): %s; the engine plays without tables\n",
+                 problem);
+        return true;
+    }
+    if (same_name(name, "SyzygyProbeDepth") && has_value && read_count(value, number))
+        return set_syzygy_probe_depth(number);
+    if (same_name(name, "Syzygy50MoveRule") && boolean) {
+        set_syzygy_fifty_move_rule(same_name(value, "true"));
+        return true;
+    }
+    return false;
+}
+
 // "setoption name NAME [value VALUE]"; names and values may hold blanks.
 bool apply_option(const Tokens& tokens) {
     char name[OPTION_TEXT_SIZE], value[OPTION_TEXT_SIZE];
@@ -283,6 +311,8 @@ bool apply_option(const Tokens& tokens) {
                  problem);
         return true;
     }
+    if (tablebases_supported() && apply_syzygy_option(name, value, has_value, boolean))
+        return true;
     if (same_name(name, "Search") && has_value)
         return select_search(value);
     if (same_name(name, "Hash") && has_value && read_count(value, number))

@@ -31,6 +31,10 @@ constexpr int FIFTY_MOVE_PLIES = 100;
 // a mate and its depth passes the mate's distance by this many plies: the next ones repeat it.
 constexpr int PROVED_MATE_MARGIN_PLIES = 10;
 
+// A table result stored in the transposition table counts as a search this many plies deeper:
+// no search below it can know more.
+constexpr int TABLE_DEPTH_BONUS = 6;
+
 // Check extensions reach at most this many times the iteration's depth in plies.
 constexpr int CHECK_EXTENSION_DEPTH_FACTOR = 2;
 
@@ -277,6 +281,9 @@ double read_clock(const SearchThread& t) {
 bool helper_stops(SearchThread& t) {
     t.shared->helper_nodes.fetch_add(t.nodes - t.published_nodes, std::memory_order_relaxed);
     t.published_nodes = t.nodes;
+    t.shared->helper_table_hits.fetch_add(t.table_hits - t.published_table_hits,
+                                          std::memory_order_relaxed);
+    t.published_table_hits = t.table_hits;
     return t.shared->stop.load(std::memory_order_relaxed);
 }
 
@@ -284,6 +291,19 @@ bool helper_stops(SearchThread& t) {
 long long total_nodes(const SearchThread& t) {
     return t.nodes +
            (t.shared != nullptr ? t.shared->helper_nodes.load(std::memory_order_relaxed) : 0);
+}
+
+// The table probes of the thread and of its helpers so far.
+long long total_table_hits(const SearchThread& t) {
+    return t.table_hits +
+           (t.shared != nullptr ? t.shared->helper_table_hits.load(std::memory_order_relaxed) : 0);
+}
+
+// A root score as reported: the tables' outcome of the root, unless the search proved a mate.
+int root_score(const SearchThread& t, int score) {
+    if (t.root_outcome == TableOutcome::UNKNOWN || mate_moves(score) != 0)
+        return score;
+    return table_score(t.root_outcome, 1);
 }
 
 // Whether a "go ponder" holds the time limits back. The flag is the main thread's, set and
@@ -377,6 +397,27 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
         (hit.bound == BOUND_EXACT || (hit.bound == BOUND_LOWER && hit.score >= beta) ||
          (hit.bound == BOUND_UPPER && hit.score <= alpha)))
         return hit.score;
+
+    // Step 4b: the endgame tables, for a position just reached by a capture or a pawn move (the
+    // only ones the win/draw/loss tables answer for). A result that settles the window ends the
+    // node; a win when beta asks for a mate does not.
+    if (!root && !excluding && depth >= t.limits.tables.probe_depth && t.pos.halfmove_clock == 0 &&
+        tablebase_pieces() > 0 && within_tables(t.pos, t.sums)) {
+        const TableOutcome outcome = probe_outcome(t.pos, t.sums, t.limits.tables);
+        if (outcome != TableOutcome::UNKNOWN) {
+            ++t.table_hits;
+            const int score = table_score(outcome, t.pos.ply);
+            const Bound bound = outcome == TableOutcome::WIN    ? BOUND_LOWER
+                                : outcome == TableOutcome::LOSS ? BOUND_UPPER
+                                                                : BOUND_EXACT;
+            if (bound == BOUND_EXACT || (bound == BOUND_LOWER && score >= beta) ||
+                (bound == BOUND_UPPER && score <= alpha)) {
+                store_table(*t.table, node.key, t.pos.ply, score,
+                            std::min(depth + TABLE_DEPTH_BONUS, MODERN_MAX_DEPTH), bound, NO_MOVE);
+                return score;
+            }
+        }
+    }
 
     // Step 5: the static evaluation, and whether it rose since the side's last move.
     const int eval = in_check_now ? -INFINITE : static_evaluation(t);
@@ -709,9 +750,10 @@ SearchReport make_report(const SearchThread& t, int depth, int score, int line) 
     report.line = line;
     report.depth = depth;
     report.seldepth = t.seldepth;
-    report.score = score;
+    report.score = root_score(t, score);
     report.mate_moves = mate_moves(score);
     report.nodes = static_cast<long>(total_nodes(t));
+    report.table_hits = total_table_hits(t);
     report.seconds = read_clock(t) - t.time.start;
     report.pv = &t.pv[1][1];
     report.pv_length = t.pv_length[1] - 1;
@@ -759,6 +801,8 @@ void start_search(SearchThread& t, TranspositionTable& table, const SearchLimits
     t.hooks = hooks;
     t.nodes = 0;
     t.published_nodes = 0;
+    t.table_hits = 0;
+    t.published_table_hits = 0;
     t.stopped = false;
     t.poll_countdown = POLL_NODES;
     if (!t.helper)
@@ -873,7 +917,7 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
                 t.root_best = first_root_move(t);
             if (t.root_best.from != 0 && !same_move_text(t.root_best, result.move)) {
                 result.move = t.root_best;
-                result.score = t.root_best_score;
+                result.score = root_score(t, t.root_best_score);
                 result.pv[0] = t.root_best;
                 result.pv_length = 1;
             }
@@ -887,7 +931,7 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
             break;
         }
         result.move = t.root_best;
-        result.score = drawn ? DRAW_SCORE : t.root_best_score;
+        result.score = drawn ? DRAW_SCORE : root_score(t, t.root_best_score);
         result.depth = depth;
         result.pv_length = std::min(t.pv_length[1] - 1, MAX_RESULT_PV);
         std::copy(&t.pv[1][1], &t.pv[1][1] + result.pv_length, result.pv);
@@ -909,6 +953,7 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
     if (t.helper)
         helper_stops(t);
     result.nodes = static_cast<long>(t.nodes);
+    result.table_hits = t.table_hits;
     result.seconds = read_clock(t) - t.time.start;
     t.pos.ply = saved_ply;
     return result;

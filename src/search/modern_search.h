@@ -11,6 +11,7 @@
 #include "eval/tapered_eval.h"
 #include "search/history.h"
 #include "search/search_api.h"
+#include "search/tablebase.h"
 #include "search/time_manager.h"
 #include "search/transposition.h"
 
@@ -39,7 +40,8 @@ struct StackEntry {
 struct SearchShared {
     // The search ends: the main thread's has, or a helper finished the deepest iteration asked for.
     std::atomic<bool> stop{false};
-    std::atomic<long long> helper_nodes{0}; // nodes the helpers searched, added at their polls
+    std::atomic<long long> helper_nodes{0};      // nodes the helpers searched, added at their polls
+    std::atomic<long long> helper_table_hits{0}; // the helpers' table probes, likewise
     // The deepest iteration the search asks for, 0 for none; the helpers go on past it (a helper
     // of the other parity would idle otherwise), and the first to finish it ends the search. Set
     // before the helpers start, read-only while they search.
@@ -58,6 +60,11 @@ struct SearchThread {
     int helper = 0; // 0: the main thread; else a helper's number from 1 (no hooks, no clock)
     long long nodes = 0;
     long long published_nodes = 0; // of a helper's nodes, those added to shared->helper_nodes
+    long long table_hits = 0;      // Syzygy probes that answered
+    long long published_table_hits = 0;
+    // What the tables say of the root, set by the caller before the search; UNKNOWN when they
+    // say nothing. The root's scores are reported as this outcome's unless they are mates.
+    TableOutcome root_outcome = TableOutcome::UNKNOWN;
     int seldepth = 0;
     int root_depth = 0;
     int poll_countdown = 0;

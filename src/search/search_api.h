@@ -7,6 +7,15 @@
 
 namespace tarvik {
 
+constexpr int DEFAULT_TABLE_PROBE_DEPTH = 1; // plies
+constexpr int MAX_TABLE_PROBE_DEPTH = 100;
+
+// How the modern search uses the Syzygy tables, when any are loaded (search/tablebase.h).
+struct TableRules {
+    int probe_depth = DEFAULT_TABLE_PROBE_DEPTH; // nodes this many plies from the horizon or more
+    bool fifty_move_rule = true;                 // cursed wins and blessed losses count as draws
+};
+
 // How long and how deep a search may go.
 struct SearchLimits {
     double allotment_seconds = 0; // the time the search plans with, as the clock rules give it
@@ -21,6 +30,7 @@ struct SearchLimits {
     // caller keeps them unchanged until the search returns.
     const Move* root_moves = nullptr;
     int root_move_count = 0;
+    TableRules tables{};
 };
 
 // A new best root move or a finished iteration.
@@ -36,6 +46,7 @@ struct SearchReport {
     int hashfull = 0;   // permille of the transposition table in use
     int mate_moves = 0; // moves to the mate the score announces, negative when mated; 0 for none
     int line = 0;       // with limits.lines above 1: the line's rank from 1, else 0
+    long long table_hits = 0; // Syzygy probes that answered
 };
 
 // Called by the search; a null hook is skipped (a null clock reads 0).
@@ -70,14 +81,15 @@ struct RootLine {
 
 // What the search chose.
 struct SearchResult {
-    Move move = NO_MOVE;     // NO_MOVE when abandoned or when there is no legal move
-    int depth = 0;           // the adopted iteration (whose best move `move` is), 0 if none
-    int score = 0;           // that iteration's score
-    Move pv[MAX_RESULT_PV];  // that iteration's principal variation, pv_length moves
-    int pv_length = 0;       //
-    long nodes = 0;          // positions searched
-    bool abandoned = false;  // request_abandon ended it: nothing of it is to be used
-    bool unfinished = false; // stopped inside an iteration: `move` is an earlier one's
+    Move move = NO_MOVE;      // NO_MOVE when abandoned or when there is no legal move
+    int depth = 0;            // the adopted iteration (whose best move `move` is), 0 if none
+    int score = 0;            // that iteration's score
+    Move pv[MAX_RESULT_PV];   // that iteration's principal variation, pv_length moves
+    int pv_length = 0;        //
+    long nodes = 0;           // positions searched
+    long long table_hits = 0; // Syzygy probes that answered
+    bool abandoned = false;   // request_abandon ended it: nothing of it is to be used
+    bool unfinished = false;  // stopped inside an iteration: `move` is an earlier one's
     RootEnding ending = RootEnding::NONE;
     double seconds = 0;      // time the search took
     double seconds_left = 0; // of the allotment, what was left when the last iteration began

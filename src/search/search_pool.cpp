@@ -111,22 +111,34 @@ void clear_search_pool(SearchPool& pool) {
 }
 
 SearchResult search_with_pool(SearchPool& pool, const Position& root, TranspositionTable& table,
-                              const SearchLimits& limits, const SearchHooks& hooks) {
+                              const SearchLimits& given_limits, const SearchHooks& hooks) {
     age_table(table);
     SearchThread& main = *pool.threads[0];
     main.pos = root;
+    // The tables' root probe is not thread safe: it comes before the helpers start.
+    SearchLimits limits = given_limits;
+    main.root_outcome = TableOutcome::UNKNOWN;
+    if (tablebase_pieces() > 0 &&
+        probe_root_tables(main.pos, repeated_since_zeroing(root), limits.tables, limits.root_moves,
+                          limits.root_move_count, pool.table_moves)) {
+        limits.root_moves = pool.table_moves.moves;
+        limits.root_move_count = pool.table_moves.count;
+        main.root_outcome = pool.table_moves.outcome;
+    }
     // Ranking root moves is the main thread's alone.
     const int helper_count = limits.lines > 1 ? 0 : static_cast<int>(pool.helpers.size());
     if (helper_count > 0) {
         std::lock_guard lock(pool.mutex);
         pool.shared.stop.store(false, std::memory_order_relaxed);
         pool.shared.helper_nodes.store(0, std::memory_order_relaxed);
+        pool.shared.helper_table_hits.store(0, std::memory_order_relaxed);
         pool.root = root;
         pool.table = &table;
         pool.shared.goal_depth = limits.max_depth;
         pool.helper_limits = {NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, 0};
         pool.helper_limits.root_moves = limits.root_moves;
         pool.helper_limits.root_move_count = limits.root_move_count;
+        pool.helper_limits.tables = limits.tables;
         pool.helpers_searching = helper_count;
         ++pool.search_number;
     }
@@ -152,6 +164,8 @@ SearchResult search_with_pool(SearchPool& pool, const Position& root, Transposit
             }
         }
     result.nodes = nodes;
+    result.table_hits =
+        main.table_hits + pool.shared.helper_table_hits.load(std::memory_order_relaxed);
     return result;
 }
 

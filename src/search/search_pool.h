@@ -37,6 +37,8 @@ struct SearchPool {
     // The search the helpers are to run; written under `mutex` while they wait.
     Position root;
     SearchLimits helper_limits;
+    // The root moves the tables keep, searched in place of the limits' (main thread only).
+    RootTableMoves table_moves;
     TranspositionTable* table = nullptr;
     std::uint64_t search_number = 0; // counts the searches started; a helper waits for the next
     int helpers_searching = 0;
@@ -61,7 +63,8 @@ void clear_search_pool(SearchPool& pool);
 // of the table. The main thread keeps `limits` and `hooks`; the helpers search without either
 // until it ends, or until one of them finishes the deepest iteration `limits` asks for. The
 // result is that of the deepest iteration any thread finished (the main thread's on a tie), with
-// the nodes of all.
+// the nodes of all. A root within the loaded tables is searched only among the moves that keep
+// the tables' result (of those the limits allow).
 SearchResult search_with_pool(SearchPool& pool, const Position& root, TranspositionTable& table,
                               const SearchLimits& limits, const SearchHooks& hooks);
 
