@@ -400,7 +400,9 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
 
     // Step 4b: the endgame tables, for a position just reached by a capture or a pawn move (the
     // only ones the win/draw/loss tables answer for). A result that settles the window ends the
-    // node; a win when beta asks for a mate does not.
+    // node; else a win is the least the node scores and a loss the most (only a mate is better
+    // or worse), and the moves are searched within that.
+    int table_floor = -INFINITE, table_cap = INFINITE;
     if (!root && !excluding && depth >= t.limits.tables.probe_depth && t.pos.halfmove_clock == 0 &&
         tablebase_pieces() > 0 && within_tables(t.pos, t.sums)) {
         const TableOutcome outcome = probe_outcome(t.pos, t.sums, t.limits.tables);
@@ -415,6 +417,12 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
                 store_table(*t.table, node.key, t.pos.ply, score,
                             std::min(depth + TABLE_DEPTH_BONUS, MODERN_MAX_DEPTH), bound, NO_MOVE);
                 return score;
+            }
+            if (bound == BOUND_LOWER) {
+                table_floor = score;
+                alpha = std::max(alpha, score);
+            } else {
+                table_cap = score;
             }
         }
     }
@@ -478,7 +486,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     // Step 10: search the moves.
     const SquareSet answers = in_check_now ? check_answer_squares(t.pos) : 0;
     const int original_alpha = alpha;
-    int best_score = -INFINITE;
+    int best_score = table_floor;
     Move best_move = NO_MOVE;
     int legal = 0;
     Move quiets_tried[MAX_MOVES];
@@ -581,6 +589,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
         return excluding ? alpha : in_check_now ? -MATE_SCORE + t.pos.ply : DRAW_SCORE;
 
     // Step 12: the table learns the result.
+    best_score = std::min(best_score, table_cap);
     const Bound bound = best_score >= beta       ? BOUND_LOWER
                         : alpha > original_alpha ? BOUND_EXACT
                                                  : BOUND_UPPER;

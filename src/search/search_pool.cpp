@@ -139,6 +139,9 @@ SearchResult search_with_pool(SearchPool& pool, const Position& root, Transposit
         pool.helper_limits.root_moves = limits.root_moves;
         pool.helper_limits.root_move_count = limits.root_move_count;
         pool.helper_limits.tables = limits.tables;
+        // The helpers wait on the mutex: their threads are the pool's to write.
+        for (int i = 1; i <= helper_count; ++i)
+            pool.threads[static_cast<std::size_t>(i)]->root_outcome = main.root_outcome;
         pool.helpers_searching = helper_count;
         ++pool.search_number;
     }

@@ -174,6 +174,10 @@ Move generated_move(const MoveList& legal, TbMove move) {
     return NO_MOVE;
 }
 
+// The most pieces of the loaded tables: Fathom's TB_LARGEST keeps its last value when its
+// tables are unloaded, so the count is kept here.
+int loaded_pieces;
+
 // Fathom's ranking of the root moves: large (a few kilobytes per move), and only the main
 // thread probes the root.
 TbRootMoves root_ranks;
@@ -187,12 +191,14 @@ bool tablebases_supported() {
 bool load_tablebases(const char* path, char* problem) {
     problem[0] = 0;
     const bool good = path[0] == 0 || check_path(path, problem);
-    tb_init(good ? path : "");
+    loaded_pieces = 0;
+    if (tb_init(good ? path : "") && good && path[0] != 0)
+        loaded_pieces = static_cast<int>(TB_LARGEST);
     return good;
 }
 
 int tablebase_pieces() {
-    return static_cast<int>(TB_LARGEST);
+    return loaded_pieces;
 }
 
 bool within_tables(const Position& pos, const PieceSums& sums) {
