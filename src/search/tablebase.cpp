@@ -3,10 +3,13 @@
 #include "search/tablebase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <mutex>
 #include <sys/stat.h>
 
 #include "board/legal_moves.h"
@@ -178,6 +181,34 @@ Move generated_move(const MoveList& legal, TbMove move) {
 // tables are unloaded, so the count is kept here.
 int loaded_pieces;
 
+// Debian's libfathom is built without its own lock: the first probe of a table maps it and sets
+// up its decoding, which two threads must not do at once. So a material is probed under
+// `first_probe` until it has been once; later probes only read the table and run unlocked.
+constexpr int WARM_SLOTS = 4096; // materials probed once; past that, new ones always lock
+constexpr int WARM_SHIFT = 64 - 12;
+constexpr std::uint64_t WARM_MIX = 0x9E3779B97F4A7C15ULL;
+std::mutex first_probe;
+std::atomic<std::uint64_t> warm[WARM_SLOTS]; // material keys, 0 for an empty slot
+
+// The piece counts of both sides, four bits a kind, never 0 (the kings are counted).
+std::uint64_t material_key(const PieceSums& sums) {
+    std::uint64_t key = 0;
+    for (int code = W_PAWN; code <= B_BISHOP; ++code)
+        key = key << 4 | static_cast<std::uint64_t>(std::popcount(sums.kinds[code]));
+    return key;
+}
+
+// The slot of `key`, or of the empty one where it would go; -1 when neither is found.
+int warm_slot(std::uint64_t key) {
+    int slot = static_cast<int>(key * WARM_MIX >> WARM_SHIFT);
+    for (int tries = 0; tries < WARM_SLOTS; ++tries, slot = (slot + 1) % WARM_SLOTS) {
+        const std::uint64_t held = warm[slot].load(std::memory_order_acquire);
+        if (held == key || held == 0)
+            return slot;
+    }
+    return -1;
+}
+
 // Fathom's ranking of the root moves: large (a few kilobytes per move), and only the main
 // thread probes the root.
 TbRootMoves root_ranks;
@@ -192,6 +223,8 @@ bool load_tablebases(const char* path, char* problem) {
     problem[0] = 0;
     const bool good = path[0] == 0 || check_path(path, problem);
     loaded_pieces = 0;
+    for (std::atomic<std::uint64_t>& slot : warm)
+        slot.store(0, std::memory_order_relaxed);
     if (tb_init(good ? path : "") && good && path[0] != 0)
         loaded_pieces = static_cast<int>(TB_LARGEST);
     return good;
@@ -208,8 +241,23 @@ bool within_tables(const Position& pos, const PieceSums& sums) {
 
 TableOutcome probe_outcome(const Position& pos, const PieceSums& sums, const TableRules& rules) {
     const TableBoard b = table_board(pos, sums);
-    const unsigned wdl = tb_probe_wdl(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops,
-                                      b.knights, b.pawns, 0, 0, b.en_passant, b.white_to_move);
+    const auto probe = [&] {
+        return tb_probe_wdl(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights,
+                            b.pawns, 0, 0, b.en_passant, b.white_to_move);
+    };
+    const std::uint64_t key = material_key(sums);
+    int slot = warm_slot(key);
+    unsigned wdl = 0;
+    if (slot >= 0 && warm[slot].load(std::memory_order_acquire) == key) {
+        wdl = probe();
+    } else {
+        const std::lock_guard lock(first_probe);
+        wdl = probe();
+        // Looked for again under the lock: another thread may have taken the slot meanwhile.
+        slot = warm_slot(key);
+        if (slot >= 0)
+            warm[slot].store(key, std::memory_order_release);
+    }
     return wdl == TB_RESULT_FAILED ? TableOutcome::UNKNOWN : outcome_of(wdl, rules);
 }
 

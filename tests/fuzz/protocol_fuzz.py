@@ -23,6 +23,10 @@ SESSION_TIMEOUT = 60  # seconds; every search in a session is kept far shorter t
 
 FILES = "abcdefgh"
 PIECES = "PNBRQKpnbrqk"
+# The tests' Syzygy tables, and endings they hold or reach by a capture.
+TABLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "syzygy")
+ENDINGS = ["3r3k/8/8/8/8/8/8/3Q2K1 w - - 0 1", "3k4/8/8/8/8/8/3P4/2K5 w - - 0 1",
+           "8/8/8/8/8/8/1k6/Q3K3 b - - 0 1", "8/8/8/4k3/8/8/8/R3K3 w - - 90 100"]
 
 
 def square(r):
@@ -112,7 +116,10 @@ def xboard_line(r, protocol2):
         "setboard", "option Search=modern", "option Search=classic", "option Search=Modern",
         "exclude " + move_text(r), "exclude all", "include " + move_text(r), "include all",
         "exclude", "option MultiPV=%d" % r.randint(0, 4), "option BookFile=/nonexistent.bin",
-        "option BookFile=",
+        "option BookFile=", "egtpath syzygy " + TABLES, "egtpath syzygy /nonexistent",
+        "egtpath syzygy", "egtpath nalimov /x", "egtpath syzygy " + TABLES + ":" + TABLES,
+        "option SyzygyProbeDepth=%d" % r.randint(0, 101), "option Syzygy50MoveRule=%d" % r.randint(0, 2),
+        "setboard " + r.choice(ENDINGS),
     ]
     broken = ["level x y z", "level", "time", "time abc", "otim", "protover", "protover x"]
     if protocol2:
@@ -149,7 +156,11 @@ def uci_line(r):
         "go searchmoves %s %s depth 3" % (move_text(r), move_text(r)), "go searchmoves",
         "setoption name MultiPV value %d" % r.randint(0, 5), "setoption name Ponder value true",
         "setoption name UCI_ShowWDL value true", "setoption name BookFile value /nonexistent.bin",
-        "setoption name BookFile value <empty>",
+        "setoption name BookFile value <empty>", "setoption name SyzygyPath value " + TABLES,
+        "setoption name SyzygyPath value /nonexistent", "setoption name SyzygyPath value <empty>",
+        "setoption name SyzygyPath value", "setoption name SyzygyProbeDepth value %d" % r.randint(0, 101),
+        "setoption name Syzygy50MoveRule value %s" % r.choice(["true", "false", "maybe"]),
+        "position fen " + r.choice(ENDINGS), "position fen " + r.choice(ENDINGS) + " moves " + moves,
     ]
     return r.choice(pool)
 
