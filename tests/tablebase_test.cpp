@@ -351,13 +351,19 @@ TEST(SyzygyBinary, BadPathIsRefusedAndTheGameGoesOn) {
     EXPECT_TRUE(has_line_starting(uci.output, "bestmove ")) << uci.output;
     EXPECT_EQ(uci.output.find(" tbhits "), std::string::npos) << uci.output;
 
-    const EngineRun xboard = run_until(MODERN_XBOARD + "egtpath syzygy /nonexistent/syzygy\n"
-                                                       "new\nsd 2\ne2e4\n",
-                                       "move ");
-    EXPECT_TRUE(has_line(xboard.output, "tellusererror Bad Syzygy path: /nonexistent/syzygy: no "
-                                        "such directory; the engine plays without tables"))
+    // xboard sends the path before every game: the second game hears no second refusal, and a
+    // path refused after one that was good is refused aloud again.
+    const std::string refused = "egtpath syzygy /nonexistent/syzygy\n";
+    const EngineRun xboard =
+        run_until(MODERN_XBOARD + refused + "new\nsd 2\ne2e4\n" + refused +
+                      "new\nsd 2\ne2e4\negtpath syzygy " + TABLES + "\n" + refused + "ping 1\n",
+                  "pong");
+    EXPECT_EQ(lines_starting(xboard.output, "tellusererror Bad Syzygy path: "
+                                            "/nonexistent/syzygy: no such directory; the engine "
+                                            "plays without tables"),
+              2)
         << xboard.output;
-    EXPECT_TRUE(has_line_starting(xboard.output, "move ")) << xboard.output;
+    EXPECT_EQ(lines_starting(xboard.output, "move "), 2) << xboard.output;
 }
 
 // White wins only with the king in front of its pawn (Kc2); a short search without the tables

@@ -61,6 +61,7 @@ char deferred[LONG_LINE_SIZE];    // a position-changing command that ended the 
 char polled_line[LONG_LINE_SIZE]; // the line read by the search's poll
 char pending_pings[MAX_PENDING_PINGS][LINE_SIZE]; // texts of the pings read during the search
 int pending_ping_count;
+char refused_table_path[LINE_SIZE]; // the last "egtpath syzygy" path refused, "" for none
 
 // Only protocol 2 defines the "Error" reply; a protocol-1 GUI would show it as engine output.
 bool answers_errors() {
@@ -419,8 +420,12 @@ int egtpath_command(const char* line, const char* arguments) {
     }
     const char* path = arguments + sizeof KIND - 1;
     const char* problem = "";
-    if (!set_syzygy_path(path, problem))
+    const bool loaded = set_syzygy_path(path, problem);
+    // xboard sends its path before every game (Debian's sends /EGT/Syzygy unless told otherwise):
+    // a path already refused is refused again without another message box.
+    if (!loaded && std::strcmp(path, refused_table_path) != 0)
         send("tellusererror Bad Syzygy path: %s; the engine plays without tables\n", problem);
+    std::snprintf(refused_table_path, sizeof refused_table_path, "%s", loaded ? "" : path);
     return 1;
 }
 
