@@ -199,6 +199,8 @@ TEST_F(WithTables, FiftyMoveRuleDecidesACursedWin) {
         {"8/8/8/4k3/8/8/8/R3K3 w - - 90 100", true, TableOutcome::DRAW},
         {"8/8/8/4k3/8/8/8/R3K3 w - - 90 100", false, TableOutcome::WIN},
         {"8/8/8/4k3/8/8/8/R3K3 w - - 0 100", true, TableOutcome::WIN},
+        // A clock past the rule is no win, nor one modulo 256.
+        {"8/8/8/4k3/8/8/8/R3K3 w - - 300 200", true, TableOutcome::DRAW},
         {"8/8/8/8/8/k7/4P3/4K3 w - - 99 100", true, TableOutcome::WIN},
     };
     for (const auto& c : cases) {

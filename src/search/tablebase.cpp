@@ -27,6 +27,7 @@ namespace tarvik {
 namespace {
 
 constexpr char PATH_SEPARATOR = ':';
+constexpr int FIFTY_MOVE_PLIES = 100;
 constexpr int MAX_PATH_TEXT = 1024; // one directory of a path, terminator included
 // Every Syzygy file is 16 bytes longer than a multiple of 64, and opens with its kind's magic.
 constexpr long FILE_SIZE_STEP = 64;
@@ -270,7 +271,8 @@ bool probe_root_tables(Position& pos, bool repeated, const TableRules& rules, co
     if (tablebase_pieces() == 0 || !within_tables(pos, sums))
         return false;
     const TableBoard b = table_board(pos, sums);
-    const auto rule50 = static_cast<unsigned>(pos.halfmove_clock);
+    // Fathom keeps the clock in a byte; past the rule's hundred plies the game is drawn anyway.
+    const auto rule50 = static_cast<unsigned>(std::min(pos.halfmove_clock, FIFTY_MOVE_PLIES));
     if (tb_probe_root_dtz(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights,
                           b.pawns, rule50, 0, b.en_passant, b.white_to_move, repeated,
                           rules.fifty_move_rule, &root_ranks) == 0 &&
