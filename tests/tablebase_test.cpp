@@ -155,6 +155,8 @@ const OutcomeCase OUTCOME_CASES[] = {
     {"KPvKDrawnByTheOpposition", "4k3/8/8/4K3/4P3/8/8/8 b - - 0 1", TableOutcome::DRAW, "e8e7",
      "e8d8"},
     {"KPvKDrawn", "8/8/8/8/8/4k3/4P3/4K3 w - - 0 1", TableOutcome::DRAW, "", ""},
+    // Promoting to a queen or a rook wins, to a knight or a bishop draws.
+    {"KPvKPromotes", "8/4P3/8/8/8/8/k7/4K3 w - - 0 1", TableOutcome::WIN, "", "e7e8n"},
 };
 // clang-format on
 
