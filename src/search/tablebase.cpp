@@ -1,5 +1,5 @@
-// Syzygy tables through Fathom. The files are checked before Fathom sees them: it maps a table
-// only at its first probe and would stop the program on one it cannot use.
+// Syzygy tables through Fathom. The files are checked before Fathom sees them: it reads a table
+// only at its first probe, and then complains on standard output, in no protocol's words.
 #include "search/tablebase.h"
 
 #include <algorithm>
