@@ -559,15 +559,34 @@ TEST(ModernSearch, HardLimitStopsTheSearchOnTheFakeClock) {
     EXPECT_EQ(first_difference(before, capture_state()), "");
 }
 
+// A command abandons the search within an iteration, or while it ranks the next best root moves
+// after one (an analysis showing several lines): either way nothing of the search is used.
 TEST(ModernSearch, AbandonReturnsNoMove) {
-    load_fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-    const BoardState before = capture_state();
-    Searcher searcher;
-    const SearchHooks hooks{request_abandon, nullptr, nullptr, nullptr};
-    const SearchResult result = searcher.run(20, hooks);
-    EXPECT_TRUE(result.abandoned);
-    EXPECT_EQ(result.move.from, 0);
-    EXPECT_EQ(first_difference(before, capture_state()), "");
+    const auto abandon_while_ranking = [](const SearchReport& report) {
+        if (report.depth == 8 && report.line == 1)
+            request_abandon();
+    };
+    const struct {
+        const char* name;
+        SearchHooks hooks;
+        int lines;
+    } cases[] = {
+        {"in an iteration", {request_abandon, nullptr, nullptr, nullptr}, 1},
+        {"while ranking", {nullptr, nullptr, abandon_while_ranking, nullptr}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load_fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+        const BoardState before = capture_state();
+        Searcher searcher;
+        SearchLimits limits{NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, 20};
+        limits.lines = c.lines;
+        const SearchResult result = searcher.search(limits, c.hooks);
+        clear_search_requests();
+        EXPECT_TRUE(result.abandoned);
+        EXPECT_EQ(result.move.from, 0);
+        EXPECT_EQ(first_difference(before, capture_state()), "");
+    }
 }
 
 TEST(Bench, ModernNodeSignatureAtDepthEight) {

@@ -894,6 +894,16 @@ bool rank_root_moves(SearchThread& t, int depth, bool drawn, SearchResult& resul
     return true;
 }
 
+// True, with the result marked as not to be used, when a command abandoned the search; only the
+// main thread's result is read.
+bool abandoned(const SearchThread& t, SearchResult& result) {
+    if (t.helper || !abandon_requested())
+        return false;
+    result.abandoned = true;
+    result.move = NO_MOVE;
+    return true;
+}
+
 SearchResult search_position(SearchThread& t, TranspositionTable& table, const SearchLimits& limits,
                              const SearchHooks& hooks) {
     const int saved_ply = t.pos.ply;
@@ -912,11 +922,8 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
         t.root_best = NO_MOVE;
         t.root_best_score = 0;
         score = aspiration_search(t, depth, score);
-        if (!t.helper && abandon_requested()) {
-            result.abandoned = true;
-            result.move = NO_MOVE;
+        if (abandoned(t, result))
             break;
-        }
         const bool changed = !same_move_text(t.root_best, result.move);
         if (t.stopped) {
             // A root move searched to its end in the unfinished iteration is played; a first
@@ -948,8 +955,10 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
         if (hooks.on_iteration != nullptr)
             hooks.on_iteration(make_report(t, depth, result.score, limits.lines > 1 ? 1 : 0));
         note_iteration(t.time, changed);
-        if (limits.lines > 1 && !rank_root_moves(t, depth, drawn, result))
+        if (limits.lines > 1 && !rank_root_moves(t, depth, drawn, result)) {
+            abandoned(t, result);
             break;
+        }
         if (drawn || (!time_held_back(t) && soft_limit_passed(t.time, read_clock(t))) ||
             mate_settles(t, depth, result.score))
             break;
