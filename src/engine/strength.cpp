@@ -12,7 +12,13 @@ namespace tarvik {
 
 namespace {
 
-// The weakest level sees a ply, the strongest LEVEL_MAX_DEPTH, in even steps of Elo between.
+// A level's limits follow a rule over its rule Elo, from STRENGTH_MIN_ELO to LEVEL_RULE_TOP_ELO:
+// the level's own Elo up to LEVEL_STEEP_FROM_ELO, and above it the rest of the levels spread
+// evenly over the rest of the rule. Measured against Stockfish at 60 s + 0.6 s, the rule's 2400
+// to 2800 play like about 2100 to 2350, its top much like the full-strength search.
+constexpr int LEVEL_STEEP_FROM_ELO = 2000;
+constexpr int LEVEL_RULE_TOP_ELO = 2800;
+// The weakest level sees a ply, the strongest LEVEL_MAX_DEPTH, in even steps of rule Elo between.
 constexpr int LEVEL_MIN_DEPTH = 1;
 constexpr int LEVEL_MAX_DEPTH = 20;
 // Nodes a move may take: LEVEL_MIN_NODES at the weakest level, doubling every
@@ -28,10 +34,18 @@ constexpr double LEVEL_ERROR_POWER = 3;
 bool limited = false;
 int elo = STRENGTH_DEFAULT_ELO;
 
+int rule_elo(int level_elo) {
+    if (level_elo <= LEVEL_STEEP_FROM_ELO)
+        return level_elo;
+    return LEVEL_STEEP_FROM_ELO + (level_elo - LEVEL_STEEP_FROM_ELO) *
+                                      (LEVEL_RULE_TOP_ELO - LEVEL_STEEP_FROM_ELO) /
+                                      (STRENGTH_MAX_ELO - LEVEL_STEEP_FROM_ELO);
+}
+
 // 0 at the weakest level, 1 at the strongest.
 double skill(int level_elo) {
-    return static_cast<double>(level_elo - STRENGTH_MIN_ELO) /
-           (STRENGTH_MAX_ELO - STRENGTH_MIN_ELO);
+    return static_cast<double>(rule_elo(level_elo) - STRENGTH_MIN_ELO) /
+           (LEVEL_RULE_TOP_ELO - STRENGTH_MIN_ELO);
 }
 
 std::mt19937& random_source() {
@@ -65,8 +79,8 @@ SearchLimits level_limits(SearchLimits limits) {
     const int depth =
         LEVEL_MIN_DEPTH + static_cast<int>(std::lround(s * (LEVEL_MAX_DEPTH - LEVEL_MIN_DEPTH)));
     limits.max_depth = limits.max_depth > 0 ? std::min(limits.max_depth, depth) : depth;
-    limits.max_nodes = std::llround(LEVEL_MIN_NODES *
-                                    std::exp2((elo - STRENGTH_MIN_ELO) / LEVEL_NODES_DOUBLING_ELO));
+    limits.max_nodes = std::llround(
+        LEVEL_MIN_NODES * std::exp2((rule_elo(elo) - STRENGTH_MIN_ELO) / LEVEL_NODES_DOUBLING_ELO));
     limits.lines = std::max(limits.lines, LEVEL_LINES);
     return limits;
 }

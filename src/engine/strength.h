@@ -9,7 +9,7 @@
 namespace tarvik {
 
 constexpr int STRENGTH_MIN_ELO = 800;
-constexpr int STRENGTH_MAX_ELO = 2800;
+constexpr int STRENGTH_MAX_ELO = 2300;
 constexpr int STRENGTH_DEFAULT_ELO = 1500;
 
 // --- Options ---
