@@ -41,7 +41,7 @@ inline void reset_engine_state() {
     position_refused = false;
     position.ply = 1;
     position.captures_only = 0;
-    position.pending_castle = 0;
+    chess960 = false;
     reset_clocks();
     base_minutes = 0;
     fixed_move_seconds = 0;

@@ -321,7 +321,6 @@ TEST_F(MoveGeneration, CapturesOnlySkipsCastlingAndGoesOn) {
     load_fen("4k3/8/8/8/8/8/7p/4K2R w K - 0 1");
     ASSERT_GE(find_move(generated(), "e1g1"), 0);
     EXPECT_EQ(texts_of(generated(true)), Texts{"h1h2"});
-    EXPECT_EQ(position.pending_castle, 0);
     EXPECT_GE(find_move(generated(), "e1g1"), 0);
 }
 

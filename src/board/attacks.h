@@ -22,7 +22,8 @@ inline bool in_check(const Position& pos);
 // lines through its two squares.
 inline bool move_gives_check(const Position& pos, const Move& move);
 
-// move_is_legal for a castling move: the king's three squares.
+// move_is_legal for a castling move: no square of the king's way, from its square to its target,
+// is attacked.
 int castling_is_legal(const Position& pos, const Move& move);
 // For side_to_move in check: the squares that a move other than the king's or en passant must
 // reach to answer the check, the checking piece's and those between it and the king; none when

@@ -3,6 +3,7 @@
 #include "board/game_move.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "board/notation.h"
 #include "board/position.h"
@@ -11,14 +12,15 @@ namespace tarvik {
 
 namespace {
 
-int castle_kind(const Move& move) {
+// The move's castle byte, found from the game's castlings for a move that does not carry it.
+int castle_of(const Move& move) {
     if (move.castle != NO_CASTLE)
         return move.castle;
     for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind) {
-        const Castling& c = CASTLINGS[kind];
-        if (move.from == c.king_from && move.to == c.king_to &&
+        const Castling& c = position.castlings[kind];
+        if (move.from == c.king_from && move.to == (chess960 ? c.rook_from : c.king_to) &&
             position.board[c.king_from] == c.king)
-            return kind;
+            return kind + (chess960 ? CASTLE_ON_ROOK : 0);
     }
     return NO_CASTLE;
 }
@@ -51,8 +53,11 @@ void play_game_move(const Move& move) {
     const Square from = move.from, to = move.to;
     clear_ghost(position);
     const Piece piece = position.board[from];
+    // A Chess960 castling names the square of its own rook, which it does not take.
+    const int castle = castle_of(move);
 
-    if (piece == W_PAWN || piece == B_PAWN || position.square_slot[to] != 0)
+    if (piece == W_PAWN || piece == B_PAWN ||
+        (castle == NO_CASTLE && position.square_slot[to] != 0))
         position.halfmove_clock = 0;
     else
         ++position.halfmove_clock;
@@ -61,13 +66,18 @@ void play_game_move(const Move& move) {
         record_move_text(move);
     ++game_move_count;
 
-    if (int kind = castle_kind(move); kind != NO_CASTLE) {
-        const Castling& c = CASTLINGS[kind];
-        const bool white = kind <= CASTLE_WHITE_LONG;
-        shift(from, to, piece);
-        shift(c.rook_from, c.rook_to, c.rook);
+    if (castle != NO_CASTLE) {
+        Move full = move;
+        full.castle = static_cast<std::uint8_t>(castle);
+        const CastleSquares c = castle_squares(full);
+        position.board[c.king_from] = position.board[c.rook_from] = EMPTY;
+        position.board[c.king_to] = c.king;
+        position.board[c.rook_to] = c.rook;
+        for (Square sq : {c.king_from, c.king_to, c.rook_from, c.rook_to})
+            ++position.touch_count[sq];
+        const bool white = c.king == W_KING;
         (white ? position.white_castled : position.black_castled) = 1;
-        (white ? position.white_king_square : position.black_king_square) = to;
+        (white ? position.white_king_square : position.black_king_square) = c.king_to;
     } else if (move.en_passant) {
         const Square victim = position.side_to_move == WHITE ? to - 12 : to + 12;
         shift(from, to, piece);

@@ -1,6 +1,6 @@
 // Incremental make and unmake: only the squares a move involves change, the piece list keeps its
 // order through square_slot, and the per-ply saves hold what cannot be recomputed. The common
-// moves are made inline (make_unmake.h); these handle every kind of move.
+// moves are made inline (make_unmake.h); castling and en passant are made here.
 #include "board/make_unmake.h"
 
 namespace tarvik {
@@ -14,124 +14,99 @@ inline void move_slot(Position& pos, Square from, Square to) {
     pos.square_slot[from] = 0;
 }
 
-} // namespace
+// The king and the rook leave their squares before either lands: in Chess960 a target may be the
+// other piece's square, or the piece's own.
+void place_castling(Position& pos, Square king_from, Square rook_from, Square king_to,
+                    Square rook_to) {
+    const Piece king = pos.board[king_from], rook = pos.board[rook_from];
+    const int king_slot = pos.square_slot[king_from], rook_slot = pos.square_slot[rook_from];
+    pos.board[king_from] = pos.board[rook_from] = EMPTY;
+    pos.square_slot[king_from] = pos.square_slot[rook_from] = 0;
+    pos.board[king_to] = king;
+    pos.board[rook_to] = rook;
+    pos.square_slot[king_to] = static_cast<std::uint8_t>(king_slot);
+    pos.square_slot[rook_to] = static_cast<std::uint8_t>(rook_slot);
+    pos.piece_squares[king_slot] = static_cast<std::uint8_t>(king_to);
+    pos.piece_squares[rook_slot] = static_cast<std::uint8_t>(rook_to);
+    (king == W_KING ? pos.white_king_square : pos.black_king_square) = king_to;
+}
 
-void make_special_move(Position& pos, Move& move) {
-    const Square from = move.from, to = move.to;
-    const Piece piece = pos.board[from];
-
-    move.captured_slot = pos.square_slot[to];
-    move_slot(pos, from, to);
-    if (move.captured_slot != 0)
-        pos.piece_squares[move.captured_slot] = 0;
-
+void make_castling(Position& pos, Move& move) {
+    const CastleSquares c = castle_squares(move);
+    move.captured_slot = 0;
     pos.halfmove_save[pos.ply] = pos.halfmove_clock;
-    if (piece == W_PAWN || piece == B_PAWN || move.captured_slot != 0)
-        pos.halfmove_clock = 0;
-    else
-        ++pos.halfmove_clock;
-
+    ++pos.halfmove_clock;
     pos.ghost_save[pos.ply] = is_ghost(pos.board[pos.ghost_square]) ? pos.ghost_square : 0;
     clear_ghost(pos);
-    if (piece == W_PAWN && to == from + 24) {
-        pos.board[from + 12] = W_GHOST;
-        pos.ghost_square = from + 12;
-    } else if (piece == B_PAWN && to == from - 24) {
-        pos.board[from - 12] = B_GHOST;
-        pos.ghost_square = from - 12;
-    }
+    place_castling(pos, c.king_from, c.rook_from, c.king_to, c.rook_to);
+    ++pos.touch_count[c.king_from];
+    ++pos.touch_count[c.king_to];
+    ++pos.touch_count[c.rook_from];
+    ++pos.touch_count[c.rook_to];
+    (c.king == W_KING ? pos.white_castled : pos.black_castled) = 1;
+    pos.side_to_move ^= 1;
+}
 
+void unmake_castling(Position& pos, const Move& move) {
+    const CastleSquares c = castle_squares(move);
+    pos.halfmove_clock = pos.halfmove_save[pos.ply];
+    place_castling(pos, c.king_to, c.rook_to, c.king_from, c.rook_from);
+    --pos.touch_count[c.king_from];
+    --pos.touch_count[c.king_to];
+    --pos.touch_count[c.rook_from];
+    --pos.touch_count[c.rook_to];
+    (c.king == W_KING ? pos.white_castled : pos.black_castled) = 0;
+    restore_ghost(pos);
+    pos.side_to_move ^= 1;
+}
+
+} // namespace
+
+// Castling, or en passant: the pawn takes the pawn beside it by stepping onto the ghost.
+void make_special_move(Position& pos, Move& move) {
     if (move.castle != NO_CASTLE) {
-        const Castling& r = CASTLINGS[move.castle];
-        pos.board[r.rook_from] = EMPTY;
-        pos.board[r.rook_to] = r.rook;
-        ++pos.touch_count[r.rook_from];
-        ++pos.touch_count[r.rook_to];
-        if (r.rook == W_ROOK)
-            pos.white_castled = 1;
-        else
-            pos.black_castled = 1;
-        move_slot(pos, r.rook_from, r.rook_to);
-    } else if (move.en_passant) {
-        const Square victim = piece == W_PAWN ? to - 12 : to + 12;
-        pos.board[to] = piece;
-        pos.board[from] = EMPTY;
-        pos.board[victim] = EMPTY;
-        ++pos.touch_count[to];
-        ++pos.touch_count[from];
-        ++pos.touch_count[victim];
-        const int slot = pos.square_slot[victim];
-        move.captured_slot = static_cast<std::uint8_t>(slot);
-        pos.square_slot[victim] = 0;
-        pos.piece_squares[slot] = 0;
-        pos.side_to_move ^= 1;
+        make_castling(pos, move);
         return;
     }
-
-    Piece placed = piece;
-    if (move.promotion != 0)
-        placed = static_cast<Piece>(move.promotion);
-    else if (piece == W_KING)
-        pos.white_king_square = to;
-    else if (piece == B_KING)
-        pos.black_king_square = to;
-    pos.board[to] = placed;
+    const Square from = move.from, to = move.to;
+    const Piece pawn = pos.board[from];
+    const Square victim = pawn == W_PAWN ? to - 12 : to + 12;
+    move_slot(pos, from, to);
+    pos.halfmove_save[pos.ply] = pos.halfmove_clock;
+    pos.halfmove_clock = 0;
+    pos.ghost_save[pos.ply] = is_ghost(pos.board[pos.ghost_square]) ? pos.ghost_square : 0;
+    clear_ghost(pos);
+    pos.board[to] = pawn;
     pos.board[from] = EMPTY;
+    pos.board[victim] = EMPTY;
     ++pos.touch_count[to];
     ++pos.touch_count[from];
+    ++pos.touch_count[victim];
+    const int slot = pos.square_slot[victim];
+    move.captured_slot = static_cast<std::uint8_t>(slot);
+    pos.square_slot[victim] = 0;
+    pos.piece_squares[slot] = 0;
     pos.side_to_move ^= 1;
 }
 
 void unmake_special_move(Position& pos, const Move& move) {
-    const Square from = move.from, to = move.to;
-
-    move_slot(pos, to, from);
-    pos.square_slot[to] = move.captured_slot;
-    if (move.captured_slot != 0)
-        pos.piece_squares[move.captured_slot] = static_cast<std::uint8_t>(to);
-
-    pos.halfmove_clock = pos.halfmove_save[pos.ply];
-
     if (move.castle != NO_CASTLE) {
-        const Castling& r = CASTLINGS[move.castle];
-        pos.board[r.rook_to] = EMPTY;
-        pos.board[r.rook_from] = r.rook;
-        --pos.touch_count[r.rook_from];
-        --pos.touch_count[r.rook_to];
-        if (r.rook == W_ROOK)
-            pos.white_castled = 0;
-        else
-            pos.black_castled = 0;
-        move_slot(pos, r.rook_to, r.rook_from);
+        unmake_castling(pos, move);
+        return;
     }
-
-    if (move.en_passant) {
-        const Piece pawn = pos.board[to];
-        const Square victim = pawn == W_PAWN ? to - 12 : to + 12;
-        pos.board[from] = pawn;
-        pos.board[to] = EMPTY;
-        pos.board[victim] = pawn == W_PAWN ? B_PAWN : W_PAWN;
-        --pos.touch_count[from];
-        --pos.touch_count[to];
-        --pos.touch_count[victim];
-        pos.square_slot[victim] = move.captured_slot;
-        pos.piece_squares[move.captured_slot] = static_cast<std::uint8_t>(victim);
-        pos.square_slot[to] = 0;
-    } else {
-        Piece piece = pos.board[to];
-        if (move.promotion != 0) {
-            piece = (move.promotion & 1) ? W_PAWN : B_PAWN;
-        } else if (piece == W_KING) {
-            pos.white_king_square = from;
-        } else if (piece == B_KING) {
-            pos.black_king_square = from;
-        }
-        pos.board[from] = piece;
-        pos.board[to] = move.captured;
-        --pos.touch_count[from];
-        --pos.touch_count[to];
-    }
-
+    const Square from = move.from, to = move.to;
+    const Piece pawn = pos.board[to];
+    const Square victim = pawn == W_PAWN ? to - 12 : to + 12;
+    move_slot(pos, to, from);
+    pos.halfmove_clock = pos.halfmove_save[pos.ply];
+    pos.board[from] = pawn;
+    pos.board[to] = EMPTY;
+    pos.board[victim] = pawn == W_PAWN ? B_PAWN : W_PAWN;
+    --pos.touch_count[from];
+    --pos.touch_count[to];
+    --pos.touch_count[victim];
+    pos.square_slot[victim] = move.captured_slot;
+    pos.piece_squares[move.captured_slot] = static_cast<std::uint8_t>(victim);
     restore_ghost(pos);
     pos.side_to_move ^= 1;
 }

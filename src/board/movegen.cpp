@@ -6,6 +6,7 @@
 // walking the empty squares before it, and tell when a knight or king has nothing to take.
 #include "board/movegen.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -205,34 +206,24 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
         return out;
     }
 
-    Move* king(MoveList& list, Move* out, Square sq) {
+    Move* king(Move* out, Square sq) {
         for (int s : KING_STEPS)
             out = step(out, sq, sq + s);
         if (CAPTURES)
             return out;
-        // Castling is rare enough to go through add_move and pending_castle unchanged.
-        const Castling& short_castling =
-            CASTLINGS[WHITE_MOVES ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT];
-        const Castling& long_castling =
-            CASTLINGS[WHITE_MOVES ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG];
-        const Square home = short_castling.king_from;
-        if (sq != home || pos.touch_count[home] != 0)
+        constexpr int SHORT = WHITE_MOVES ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT;
+        constexpr int LONG = WHITE_MOVES ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG;
+        if (sq != pos.castlings[SHORT].king_from || pos.touch_count[sq] != 0)
             return out;
-        list.count = static_cast<int>(out - list.moves);
-        const int rook = short_castling.rook;
-        const Square short_rook = short_castling.rook_from, long_rook = long_castling.rook_from;
-        if (pos.touch_count[short_rook] == 0 && pos.board[short_rook] == rook &&
-            pos.board[home + 1] == EMPTY && pos.board[home + 2] == EMPTY) {
-            pos.pending_castle = WHITE_MOVES ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT;
-            add_move(pos, list, home, home + 2);
+        // In Chess960 the move names the rook, as the king's target may be its own square.
+        const int on_rook = chess960 ? CASTLE_ON_ROOK : 0;
+        for (int kind : {SHORT, LONG}) {
+            const Castling& c = pos.castlings[kind];
+            if (castling_is_open(pos, c))
+                *out++ =
+                    make(sq, on_rook != 0 ? c.rook_from : c.king_to, EMPTY, 0, 0, kind + on_rook);
         }
-        if (pos.touch_count[long_rook] == 0 && pos.board[long_rook] == rook &&
-            pos.board[home - 1] == EMPTY && pos.board[home - 2] == EMPTY &&
-            pos.board[home - 3] == EMPTY) {
-            pos.pending_castle = WHITE_MOVES ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG;
-            add_move(pos, list, home, home - 2);
-        }
-        return list.moves + list.count;
+        return out;
     }
 
     // `occupied` and `enemies` are the squares of all pieces and of the other side's; the full
@@ -278,7 +269,7 @@ template <bool WHITE_MOVES, bool CAPTURES> struct Generator {
             default: // kings
                 if (CAPTURES && (SQUARE_SETS.king[sq] & enemies) == 0)
                     break;
-                out = king(list, out, sq);
+                out = king(out, sq);
                 break;
             }
             assert(out - list.moves < MAX_MOVES);
@@ -293,14 +284,6 @@ int add_move(Position& pos, MoveList& list, Square from, Square to) {
     Piece target = pos.board[to];
     if (target == OFF_BOARD)
         return 0;
-    if (pos.pending_castle != 0) {
-        int kind = pos.pending_castle;
-        pos.pending_castle = 0;
-        if (pos.captures_only)
-            return 0;
-        append(list, from, to, target, 0, 0, kind);
-        return 1;
-    }
     Piece mover = pos.board[from];
     if ((mover == W_PAWN && target == B_GHOST) || (mover == B_PAWN && target == W_GHOST)) {
         append(list, from, to, target, 1, 0, NO_CASTLE);
@@ -318,8 +301,19 @@ int add_move(Position& pos, MoveList& list, Square from, Square to) {
     return 0;
 }
 
+bool castling_is_open(const Position& pos, const Castling& c) {
+    if (pos.touch_count[c.rook_from] != 0 || pos.board[c.rook_from] != c.rook)
+        return false;
+    // The squares the king and the rook cross and land on form one stretch of the rank.
+    const Square first = std::min({c.king_from, c.king_to, c.rook_from, c.rook_to});
+    const Square last = std::max({c.king_from, c.king_to, c.rook_from, c.rook_to});
+    for (Square sq = first; sq <= last; ++sq)
+        if (pos.board[sq] != EMPTY && sq != c.king_from && sq != c.rook_from)
+            return false;
+    return true;
+}
+
 void generate_moves(Position& pos, MoveList& list) {
-    pos.pending_castle = 0;
     if (!pos.captures_only) {
         if (pos.side_to_move == WHITE)
             Generator<true, false>{pos}.run(list, 0, 0);
@@ -336,7 +330,6 @@ void generate_moves(Position& pos, MoveList& list) {
 }
 
 void generate_captures(Position& pos, MoveList& list, SquareSet occupied, SquareSet enemies) {
-    pos.pending_castle = 0;
     if (pos.side_to_move == WHITE)
         Generator<true, true>{pos}.run(list, occupied, enemies);
     else

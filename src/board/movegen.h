@@ -7,7 +7,7 @@
 namespace tarvik {
 
 // Appends every pseudo-legal move of side_to_move to `list` (the caller zeroes the count first):
-// piece-list order, then each piece's fixed target order. Writes only the list and pending_castle.
+// piece-list order, then each piece's fixed target order. Writes only the list.
 void generate_moves(Position& pos, MoveList& list);
 // generate_moves in the captures-only mode, whatever captures_only holds, for a caller that
 // keeps the squares of the pieces: `occupied` holds every piece, `enemies` those of the side not
@@ -16,5 +16,9 @@ void generate_captures(Position& pos, MoveList& list, SquareSet occupied, Square
 // Looks at one target square: appends zero, one or four moves and returns 1 when a sliding piece
 // may continue beyond it (empty or ghost), 0 otherwise.
 int add_move(Position& pos, MoveList& list, Square from, Square to);
+// True when the castling `c` of the side to move may be tried: its rook untouched at home and
+// every square the king and rook cross or land on empty but for those two. The king's own touch
+// count and the attacks are the caller's to test.
+bool castling_is_open(const Position& pos, const Castling& c);
 
 } // namespace tarvik

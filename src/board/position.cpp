@@ -5,6 +5,7 @@
 
 namespace tarvik {
 
+bool chess960;
 Position position;
 int game_move_count;
 char move_history_text[MOVE_TEXT_SIZE];
@@ -44,6 +45,7 @@ void set_start_position(Position& pos) {
     pos.white_king_square = E1;
     pos.black_king_square = E8;
     pos.ghost_square = 0;
+    std::memcpy(pos.castlings, CASTLINGS, sizeof pos.castlings);
 }
 
 void set_initial_position(bool with_book) {
@@ -70,6 +72,12 @@ void rebuild_piece_list(Position& pos) {
     }
     pos.side_slots[WHITE][side_count[WHITE]] = 0;
     pos.side_slots[BLACK][side_count[BLACK]] = 0;
+}
+
+bool has_castling_right(const Position& pos, int kind) {
+    const Castling& c = pos.castlings[kind];
+    return pos.board[c.king_from] == c.king && pos.board[c.rook_from] == c.rook &&
+           pos.touch_count[c.king_from] == 0 && pos.touch_count[c.rook_from] == 0;
 }
 
 bool position_is_consistent(const Position& pos) {

@@ -42,10 +42,16 @@ struct Position {
     Square ghost_save[MAX_PLY]; // ghost square cleared by the move made at each ply, or 0
     int ply;                    // distance from the search root (root = 1)
     std::uint8_t captures_only; // set by quiescence: the generator records only captures
-    int pending_castle;         // castle kind announced to the generator's next add_move, else 0
+    // By castle kind, this game's castlings: normal chess's, or a Chess960 set-up's king and rook
+    // squares. Written by the initial position and the set-ups; a right is held by the squares'
+    // touch counts.
+    Castling castlings[5];
 };
 
 // --- The game ---
+// Chess960 rules: castling moves name the rook's square (castle kind plus CASTLE_ON_ROOK) and FEN
+// records give castling rights by rook file. Set by the engine from the variant, between searches.
+extern bool chess960;
 extern Position position;   // the game's position, which the classic search searches in place
 extern int game_move_count; // game plies since new game (from 0, or 21 without book)
 extern char move_history_text[MOVE_TEXT_SIZE];        // coordinate texts of the first 20 plies
@@ -56,8 +62,8 @@ extern int position_count;                            // snapshots stored; stops
 // Sets up the initial position in `position` and an empty game record (everything of a new game
 // but clocks and protocol flags); game_move_count starts at 0 with a book, at 21 without.
 void set_initial_position(bool with_book);
-// Puts the initial position, untouched, in `pos`; its ply and per-ply saves are left as they
-// are.
+// Puts the initial position, untouched, in `pos`, with normal chess's castlings; its ply and
+// per-ply saves are left as they are.
 void set_start_position(Position& pos);
 // Recomputes piece_squares, piece_count and square_slot from the board, in ascending square
 // order. Pieces beyond the 32nd are not listed (set-ups with more are refused before play).
@@ -68,6 +74,9 @@ inline void clear_ghost(Position& pos) {
         pos.board[pos.ghost_square] = EMPTY;
     pos.ghost_square = 0;
 }
+// True when the castling of this kind keeps its right: its king and rook on their first squares,
+// neither of them ever moved.
+bool has_castling_right(const Position& pos, int kind);
 // Every one of the 64 playing squares becomes EMPTY; the border stays OFF_BOARD.
 void clear_board(Position& pos);
 // Recomputes the derived state (piece list, king squares) and returns true when it agrees with

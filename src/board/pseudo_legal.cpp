@@ -2,6 +2,7 @@
 #include "board/pseudo_legal.h"
 
 #include "board/attacks.h"
+#include "board/movegen.h"
 #include "board/position.h"
 
 namespace tarvik {
@@ -54,20 +55,18 @@ bool pawn_move(const Position& pos, Move& move, int target) {
     return is_enemy(pos, target);
 }
 
-// Castling: the king and the rook untouched on their squares, the squares between them empty.
+// Castling: the king untouched, the rest as the generator tests it. In Chess960 the move names
+// the rook's square, otherwise the king's target.
 bool castling_move(const Position& pos, Move& move) {
-    for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind) {
-        const Castling& c = CASTLINGS[kind];
-        if (c.king_from != move.from || c.king_to != move.to || pos.board[c.king_from] != c.king)
+    const int first = pos.side_to_move == WHITE ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT;
+    for (int kind = first; kind <= first + 1; ++kind) {
+        const Castling& c = pos.castlings[kind];
+        if (c.king_from != move.from || (chess960 ? c.rook_from : c.king_to) != move.to)
             continue;
-        if (pos.touch_count[c.king_from] != 0 || pos.touch_count[c.rook_from] != 0 ||
-            pos.board[c.rook_from] != c.rook)
+        if (pos.touch_count[c.king_from] != 0 || !castling_is_open(pos, c))
             return false;
-        const int step = c.rook_from > c.king_from ? 1 : -1;
-        for (Square sq = c.king_from + step; sq != c.rook_from; sq += step)
-            if (pos.board[sq] != EMPTY)
-                return false;
-        move.castle = static_cast<std::uint8_t>(kind);
+        move.castle = static_cast<std::uint8_t>(kind + (chess960 ? CASTLE_ON_ROOK : 0));
+        move.captured = EMPTY;
         return true;
     }
     return false;
@@ -117,8 +116,17 @@ bool complete_pseudo_legal(const Position& pos, Move& move) {
         return false;
     const int piece = pos.board[move.from];
     const int target = pos.board[move.to];
-    if (!is_own(pos, piece) || target == OFF_BOARD || is_own(pos, target))
+    if (!is_own(pos, piece) || target == OFF_BOARD)
         return false;
+    // A Chess960 castling is the one move onto an own piece.
+    if (is_own(pos, target)) {
+        Move full{move.from, move.to, EMPTY, 0, move.promotion, NO_CASTLE, 0};
+        if (!chess960 || move.promotion != 0 || piece != piece_of_side(W_KING, pos.side_to_move) ||
+            !castling_move(pos, full))
+            return false;
+        move = full;
+        return true;
+    }
     Move full{move.from, move.to, static_cast<Piece>(target), 0, move.promotion, NO_CASTLE, 0};
     if (!piece_move(pos, full, piece, target))
         return false;

@@ -1,5 +1,6 @@
 // Set-up positions. A set-up has no history, so every square counts as touched except the
-// king and rook squares of the castling rights a FEN record grants.
+// king and rook squares of the castling rights a FEN record grants; a Chess960 record also sets
+// the game's castlings from them.
 #include "board/setup.h"
 
 #include <cstdio>
@@ -50,21 +51,66 @@ bool read_placement(const char* placement, Piece* cells) {
     return rank == 0 && file == 8;
 }
 
-// Castling rights: the king and rook squares of each granted right keep a zero count.
+// The letters of normal chess's rights, by castle kind, in Shredder style (the rook's file).
+constexpr char FILE_RIGHTS[5] = {0, 'H', 'A', 'h', 'a'};
+
+constexpr int short_kind(bool white) {
+    return white ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT;
+}
+
+// The rook a Chess960 right names: K or Q the outermost one on that side of the king, a file letter
+// the one on that file. 0 when there is none.
+Square rook_of_right(const Position& pos, char letter, Square king, Piece rook) {
+    const char upper = static_cast<char>(letter & ~0x20);
+    if (upper == 'K' || upper == 'Q') {
+        Square outermost = 0;
+        const int step = upper == 'K' ? 1 : -1;
+        for (Square sq = king + step; pos.board[sq] != OFF_BOARD; sq += step)
+            if (pos.board[sq] == rook)
+                outermost = sq;
+        return outermost;
+    }
+    if (upper < 'A' || upper > 'H')
+        return 0;
+    const Square sq = make_square(upper - 'A', rank_of(king));
+    return pos.board[sq] == rook && sq != king ? sq : 0;
+}
+
+// Castling rights: the king and rook squares of each granted right keep a zero count. In normal
+// chess a right whose king or rook is not at home is dropped; in Chess960 a right must name a rook
+// on the king's rank, and a kind may be granted once.
 bool read_castling(Position& pos, const char* rights) {
     if (std::strcmp(rights, "-") == 0)
         return true;
+    bool granted[5] = {};
     for (const char* c = rights; *c != 0; ++c) {
-        const Castling* right = nullptr;
-        for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind)
-            if (CASTLINGS[kind].right == *c)
-                right = &CASTLINGS[kind];
-        if (right == nullptr)
+        const bool white = *c >= 'A' && *c <= 'Z';
+        if (!chess960) {
+            const Castling* right = nullptr;
+            for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind)
+                if (CASTLINGS[kind].right == *c || FILE_RIGHTS[kind] == *c)
+                    right = &CASTLINGS[kind];
+            if (right == nullptr)
+                return false;
+            if (pos.board[right->king_from] == right->king &&
+                pos.board[right->rook_from] == right->rook)
+                pos.touch_count[right->king_from] = pos.touch_count[right->rook_from] = 0;
+            continue;
+        }
+        const Square king = white ? pos.white_king_square : pos.black_king_square;
+        if (rank_of(king) != (white ? 0 : 7))
             return false;
-        // A right whose king or rook is not at home cannot be used; it is dropped.
-        if (pos.board[right->king_from] == right->king &&
-            pos.board[right->rook_from] == right->rook)
-            pos.touch_count[right->king_from] = pos.touch_count[right->rook_from] = 0;
+        const Square rook = rook_of_right(pos, *c, king, white ? W_ROOK : B_ROOK);
+        if (rook == 0)
+            return false;
+        const int kind = short_kind(white) + (rook > king ? 0 : 1);
+        if (granted[kind])
+            return false;
+        granted[kind] = true;
+        pos.castlings[kind].rook_from = rook;
+        pos.castlings[short_kind(white)].king_from = king;
+        pos.castlings[short_kind(white) + 1].king_from = king;
+        pos.touch_count[king] = pos.touch_count[rook] = 0;
     }
     return true;
 }
@@ -111,6 +157,27 @@ void finish_setup(Position& pos) {
     std::memset(pos.touch_count, 1, sizeof pos.touch_count);
     pos.white_king_square = find_piece(pos, W_KING, E1);
     pos.black_king_square = find_piece(pos, B_KING, E8);
+    std::memcpy(pos.castlings, CASTLINGS, sizeof pos.castlings);
+}
+
+void write_castling(const Position& pos, char* text) {
+    char* out = text;
+    for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind) {
+        if (!has_castling_right(pos, kind))
+            continue;
+        const Castling& c = pos.castlings[kind];
+        // The letter of the kind names the outermost rook; an inner one is named by its file.
+        const int step = c.rook_from > c.king_from ? 1 : -1;
+        bool outermost = true;
+        for (Square sq = c.rook_from + step; pos.board[sq] != OFF_BOARD; sq += step)
+            if (pos.board[sq] == c.rook)
+                outermost = false;
+        const char file = static_cast<char>((c.rook == W_ROOK ? 'A' : 'a') + file_of(c.rook_from));
+        *out++ = outermost ? c.right : file;
+    }
+    if (out == text)
+        *out++ = '-';
+    *out = 0;
 }
 
 bool setup_is_playable(const Position& pos) {
@@ -144,8 +211,10 @@ bool read_fen(Position& pos, const char* fen) {
     // Try the new board; put the old one back if it cannot be played.
     Piece saved_board[BOARD_CELLS];
     int saved_touch[BOARD_CELLS];
+    Castling saved_castlings[5];
     std::memcpy(saved_board, pos.board, sizeof pos.board);
     std::memcpy(saved_touch, pos.touch_count, sizeof pos.touch_count);
+    std::memcpy(saved_castlings, pos.castlings, sizeof pos.castlings);
     const int saved_side = pos.side_to_move;
     const Square saved_kings[2] = {pos.white_king_square, pos.black_king_square};
     const Square saved_ghost = pos.ghost_square;
@@ -164,6 +233,7 @@ bool read_fen(Position& pos, const char* fen) {
     if (!playable) {
         std::memcpy(pos.board, saved_board, sizeof pos.board);
         std::memcpy(pos.touch_count, saved_touch, sizeof pos.touch_count);
+        std::memcpy(pos.castlings, saved_castlings, sizeof pos.castlings);
         pos.side_to_move = saved_side;
         pos.white_king_square = saved_kings[0];
         pos.black_king_square = saved_kings[1];

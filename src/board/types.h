@@ -57,9 +57,14 @@ enum : int {
     CASTLE_BLACK_SHORT = 3,
     CASTLE_BLACK_LONG = 4,
 };
+// Added to the kind in Move::castle when the move names the rook's square as its to-square, as
+// Chess960 castlings do (the king's target may be its own square or the rook's).
+constexpr int CASTLE_ON_ROOK = 8;
+constexpr int CASTLE_KIND_MASK = 7;
 
 // One castling of each kind (indexed by castle kind): the king's and the rook's squares before
-// and after it, and the letter of its right in a FEN record.
+// and after it, and the letter of its right in a FEN record. These are normal chess's; in
+// Chess960 the squares before differ, the squares after are the same.
 struct Castling {
     Square king_from, king_to, rook_from, rook_to;
     Piece king, rook;
@@ -108,6 +113,18 @@ struct alignas(8) Move {
 };
 
 constexpr Move NO_MOVE{};
+
+// The squares a castling move changes, read from the move alone: the king leaves the move's
+// from-square, the rook its corner or, when the move names it, the move's to-square.
+struct CastleSquares {
+    Square king_from, king_to, rook_from, rook_to;
+    Piece king, rook;
+};
+constexpr CastleSquares castle_squares(const Move& move) {
+    const Castling& c = CASTLINGS[move.castle & CASTLE_KIND_MASK];
+    const Square rook_from = (move.castle & CASTLE_ON_ROOK) != 0 ? move.to : c.rook_from;
+    return {move.from, c.king_to, rook_from, c.rook_to, c.king, c.rook};
+}
 
 // Room for the largest possible pseudo-legal list: with at most 16 pieces a side, 15 queens of
 // 27 targets each and a king with 8 steps and 2 castlings make 415.

@@ -6,12 +6,6 @@ namespace tarvik {
 
 namespace {
 
-// A castling right: king and rook on their home squares, neither of them ever moved.
-bool has_right(const Position& pos, const Castling& c) {
-    return pos.board[c.king_from] == c.king && pos.board[c.rook_from] == c.rook &&
-           pos.touch_count[c.king_from] == 0 && pos.touch_count[c.rook_from] == 0;
-}
-
 // The en-passant file counts when a pawn of the side to move stands beside the pawn that just
 // made its double step.
 bool en_passant_counts(const Position& pos) {
@@ -36,7 +30,7 @@ Key pieces_key(const Piece* cells) {
 Key castling_en_passant_key(const Position& pos) {
     Key key = 0;
     for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind)
-        if (has_right(pos, CASTLINGS[kind]))
+        if (has_castling_right(pos, kind))
             key ^= ZOBRIST_NUMBERS[CASTLING_NUMBERS + kind - CASTLE_WHITE_SHORT];
     if (en_passant_counts(pos))
         key ^= ZOBRIST_NUMBERS[EN_PASSANT_NUMBERS + file_of(pos.ghost_square)];

@@ -56,15 +56,17 @@ inline Key key_after_move(Key key, Key extras_before, Key extras_after, const Mo
 // --- Inline: the search calls it for every move it makes. ---
 
 inline Key move_pieces_key(const Move& move, int piece) {
+    if (move.castle != NO_CASTLE) {
+        const CastleSquares c = castle_squares(move);
+        return PIECE_KEYS.of[c.king][c.king_from] ^ PIECE_KEYS.of[c.king][c.king_to] ^
+               PIECE_KEYS.of[c.rook][c.rook_from] ^ PIECE_KEYS.of[c.rook][c.rook_to];
+    }
     const int placed = move.promotion != 0 ? move.promotion : piece;
     Key change = PIECE_KEYS.of[placed][move.to] ^ PIECE_KEYS.of[piece][move.from] ^
                  PIECE_KEYS.of[static_cast<unsigned char>(move.captured)][move.to];
     if (move.en_passant) {
         const bool white = piece == W_PAWN;
         change ^= PIECE_KEYS.of[white ? B_PAWN : W_PAWN][white ? move.to - 12 : move.to + 12];
-    } else if (move.castle != NO_CASTLE) {
-        const Castling& c = CASTLINGS[move.castle];
-        change ^= PIECE_KEYS.of[c.rook][c.rook_from] ^ PIECE_KEYS.of[c.rook][c.rook_to];
     }
     return change;
 }

@@ -23,15 +23,16 @@ std::uint64_t big_endian(const unsigned char* bytes, int count) {
 }
 
 // The coordinate text of a book move in `pos`. The book writes castling as the king taking its
-// own rook (e1h1); the engine's text is the king's two-square step (e1g1).
+// own rook (e1h1), as the engine does in Chess960; in normal chess its text is the king's
+// two-square step (e1g1).
 void move_text(std::uint16_t move, const Position& pos, char* text) {
     const int to_file = move & 7, to_rank = move >> 3 & 7;
     const int from_file = move >> 6 & 7, from_rank = move >> 9 & 7;
     const int promotion = move >> 12 & 7;
     int target_file = to_file;
     const Piece mover = pos.board[make_square(from_file, from_rank)];
-    if ((mover == W_KING || mover == B_KING) && from_file == 4 && from_rank == to_rank &&
-        (to_file == 0 || to_file == 7))
+    if (!chess960 && (mover == W_KING || mover == B_KING) && from_file == 4 &&
+        from_rank == to_rank && (to_file == 0 || to_file == 7))
         target_file = to_file == 7 ? 6 : 2;
     text[0] = static_cast<char>('a' + from_file);
     text[1] = static_cast<char>('1' + from_rank);

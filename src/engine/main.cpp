@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/position.h"
 #include "engine/developer.h"
 #include "engine/game.h"
 #include "engine/modern_play.h"
@@ -18,7 +19,7 @@ constexpr long MAX_DEPTH_ARGUMENT = 30; // the deepest bench or perft the comman
 constexpr const char* USAGE =
     "usage: tarvik [--search classic|modern] [--threads N]  the engine, on standard input\n"
     "       tarvik bench [DEPTH] [--search classic|modern] [--threads N]\n"
-    "       tarvik perft DEPTH [FEN]\n"
+    "       tarvik perft DEPTH [FEN] [--chess960]\n"
     "       tarvik --version | --help\n";
 
 // A command line the program cannot read: the usage on standard error, status 2.
@@ -77,6 +78,12 @@ int main(int argc, char** argv) {
         if (argc == 3 && !read_depth(argv[2], depth))
             return usage();
         return tarvik::run_bench(depth);
+    }
+    // Chess960 castling rights (X-FEN, Shredder-FEN) and moves for perft.
+    if (std::strcmp(argv[1], "perft") == 0 && argc >= 4 &&
+        std::strcmp(argv[argc - 1], "--chess960") == 0) {
+        tarvik::chess960 = true;
+        --argc;
     }
     if (std::strcmp(argv[1], "perft") == 0 && (argc == 3 || argc == 4)) {
         if (!read_depth(argv[2], depth))

@@ -48,15 +48,17 @@ inline int toggle_piece(PieceSums& sums, int code, Square sq) {
 
 // The sets toggle the same way both ways; the material change is returned, for a move made.
 inline int toggle_move(PieceSums& sums, const Move& move, int piece) {
+    if (move.castle != NO_CASTLE) {
+        const CastleSquares c = castle_squares(move);
+        return toggle_piece(sums, c.king, c.king_to) - toggle_piece(sums, c.king, c.king_from) +
+               toggle_piece(sums, c.rook, c.rook_to) - toggle_piece(sums, c.rook, c.rook_from);
+    }
     const int placed = move.promotion != 0 ? move.promotion : piece;
     int change = toggle_piece(sums, placed, move.to) - toggle_piece(sums, piece, move.from) -
                  toggle_piece(sums, move.captured, move.to); // EMPTY or a ghost: no material
     if (move.en_passant) {
         const bool white = piece == W_PAWN;
         change -= toggle_piece(sums, white ? B_PAWN : W_PAWN, white ? move.to - 12 : move.to + 12);
-    } else if (move.castle != NO_CASTLE) {
-        const Castling& r = CASTLINGS[move.castle];
-        change += toggle_piece(sums, r.rook, r.rook_to) - toggle_piece(sums, r.rook, r.rook_from);
     }
     return change;
 }

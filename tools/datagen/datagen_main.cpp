@@ -21,6 +21,7 @@
 #include "board/make_unmake.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/setup.h"
 #include "book/book.h"
 #include "search/search_pool.h"
 #include "search/think.h"
@@ -86,14 +87,9 @@ std::string fen_fields() {
             fen += '/';
     }
     fen += position.side_to_move == WHITE ? " w " : " b ";
-    const std::size_t before = fen.size();
-    for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind) {
-        const Castling& c = CASTLINGS[kind];
-        if (position.touch_count[c.king_from] == 0 && position.touch_count[c.rook_from] == 0)
-            fen += c.right;
-    }
-    if (fen.size() == before)
-        fen += '-';
+    char castling[CASTLING_TEXT_SIZE];
+    write_castling(position, castling);
+    fen += castling;
     fen += ' ';
     if (position.ghost_square != 0 && is_ghost(position.board[position.ghost_square])) {
         fen += static_cast<char>('a' + file_of(position.ghost_square));
