@@ -25,6 +25,7 @@
 #include "engine/game.h"
 #include "engine/history.h"
 #include "engine/modern_play.h"
+#include "engine/parse_move.h"
 #include "engine/search_choice.h"
 #include "engine/strength.h"
 #include "engine/tablebase_option.h"
@@ -147,7 +148,7 @@ void set_side(int side) {
 void send_features() {
     send("feature done=0\n");
     send("feature ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 reuse=1 san=0 colors=0 "
-         "nps=0 analyze=1 myname=\"%s\" variants=\"normal\"\n",
+         "nps=0 analyze=1 myname=\"%s\" variants=\"normal,fischerandom\"\n",
          ENGINE_NAME);
     // The combo marks the chosen search with a star.
     const bool modern = is_modern(chosen_search());
@@ -198,6 +199,7 @@ int move_now_command(const char*, const char*) {
 }
 
 int new_command(const char*, const char*) {
+    set_chess960(false);
     new_game();
     greet();
     engine_side = WHITE;
@@ -372,6 +374,9 @@ int option_command(const char* line, const char* arguments) {
         accepted = select_search(search);
         if (accepted)
             ready_tables(line);
+        // A Chess960 game goes back to normal chess with the classic search.
+        if (accepted && chess960 && !set_chess960(true))
+            reject("modern search only", "variant fischerandom");
     } else if (const char* on = value_of("UCI_LimitStrength")) {
         accepted = std::strcmp(on, "0") == 0 || std::strcmp(on, "1") == 0;
         if (accepted)
@@ -550,8 +555,15 @@ int status_command(const char*, const char*) {
     return 1;
 }
 
-int variant_command(const char* line, const char*) {
-    reject("unsupported variant", line);
+// "variant normal" and "variant fischerandom" (Chess960, which the modern search alone plays);
+// any other variant is refused.
+int variant_command(const char* line, const char* arguments) {
+    if (std::strcmp(arguments, "normal") == 0)
+        set_chess960(false);
+    else if (std::strcmp(arguments, "fischerandom") != 0)
+        reject("unsupported variant", line);
+    else if (!set_chess960(true))
+        reject("modern search only", line);
     return 1;
 }
 
@@ -641,8 +653,7 @@ constexpr CommandRow XBOARD_ROWS[] = {
     {"cores",        WORD,   AT_ONCE,       cores_command},
     {"option",       WORD,   AT_ONCE,       option_command},
     {"egtpath",      WORD,   AT_ONCE,       egtpath_command},
-    {"variant normal", EXACT, AT_ONCE,      ignored_command},
-    {"variant",      WORD,   AT_ONCE,       variant_command},
+    {"variant",      WORD,   ENDS_SEARCH,   variant_command},
     // Developer commands.
     {"perft ",       PREFIX, REFUSED,       perft_command},
     {"divide ",      PREFIX, REFUSED,       divide_command},
@@ -685,7 +696,7 @@ bool keeps_ponder(const char* line) {
 void answer_while_pondering(const char* line) {
     const char* text = std::strncmp(line, "usermove ", 9) == 0 ? line + 9 : line;
     char expected[MOVE_TEXT_LENGTH];
-    format_move(pondered_reply, expected);
+    format_interface_move(pondered_reply, expected);
     if (std::strcmp(text, expected) == 0) {
         // The engine's own search, and its clock, start now.
         search_start_time = clock_seconds();

@@ -56,7 +56,8 @@ void begin_search() {
 }
 
 Move book_move(bool allowed) {
-    if (!allowed)
+    // The books know normal chess only.
+    if (!allowed || chess960)
         return NO_MOVE;
     // A Polyglot book knows positions, not lines: it is asked in every position.
     if (polyglot_book_chosen())
@@ -162,7 +163,7 @@ LineOutcome run_line(const char* line) {
         return COMMAND_DONE;
     const bool user_move = std::strncmp(line, "usermove ", 9) == 0;
     const char* text = user_move ? line + 9 : line;
-    if (!has_move_shape(text)) {
+    if (!has_move_shape(text) && !is_xboard_castling(text)) {
         if (user_move)
             send("Illegal move: %s\n", text);
         else if (protocol_version >= 2 && line[0] != 0)
@@ -234,7 +235,7 @@ void send_engine_move(const Move& best, double since) {
     engine_clock += increment;
     if (best.from != 0) {
         char text[MOVE_TEXT_LENGTH];
-        format_move(best, text);
+        format_interface_move(best, text);
         play_recorded_move(best);
         send("move %s\n", text);
         announce_result();

@@ -14,6 +14,7 @@
 #include "engine/clock.h"
 #include "engine/commands.h"
 #include "engine/history.h"
+#include "engine/parse_move.h"
 #include "engine/strength.h"
 #include "engine/tablebase_option.h"
 #include "engine/uci.h"
@@ -60,7 +61,7 @@ ModernEngine modern; // the engine's one instance
 int append_pv(char* out, int used, const SearchReport& report, const char* format) {
     for (int i = 0; i < report.pv_length && used < LINE_CAPACITY - MOVE_TEXT_LENGTH - 2; ++i) {
         char text[MOVE_TEXT_LENGTH];
-        format_move(report.pv[i], text);
+        format_interface_move(report.pv[i], text);
         used +=
             std::snprintf(out + used, static_cast<std::size_t>(LINE_CAPACITY - used), format, text);
     }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <strings.h>
 
+#include "board/position.h"
 #include "engine/analysis.h"
 #include "engine/developer.h"
 #include "engine/game.h"
@@ -69,6 +70,14 @@ bool select_search(const char* name) {
             return true;
         }
     return false;
+}
+
+bool set_chess960(bool on) {
+    const bool playable = !on || is_modern(*chosen);
+    if (chess960 && !(on && playable))
+        new_game();
+    chess960 = on && playable;
+    return playable;
 }
 
 bool is_modern(const EngineSearch& search) {

@@ -51,5 +51,9 @@ bool is_modern(const EngineSearch& search);
 // The option Search: "classic" or "modern" (in any case); false, nothing changed, for any other
 // text.
 bool select_search(const char* name);
+// The game's rules as a protocol asks: Chess960 (true) or normal chess. Only the modern search
+// plays Chess960: while the classic one is chosen, false and normal chess. Leaving Chess960
+// starts a new game, whose castlings are normal chess's.
+bool set_chess960(bool on);
 
 } // namespace tarvik

@@ -126,6 +126,7 @@ void send_identity() {
              DEFAULT_TABLE_PROBE_DEPTH, MAX_TABLE_PROBE_DEPTH);
         send("option name Syzygy50MoveRule type check default true\n");
     }
+    send("option name UCI_Chess960 type check default false\n");
     int tunable_count = 0;
     const Tunable* list = tunables(tunable_count);
     for (int i = 0; i < tunable_count; ++i)
@@ -271,6 +272,15 @@ bool apply_syzygy_option(const char* name, const char* value, bool has_value, bo
     return false;
 }
 
+bool uci_chess960; // the option UCI_Chess960 as the GUI set it
+
+// Chess960 as the option asks, when the chosen search plays it; the GUI hears when it does not.
+void apply_chess960() {
+    if (!set_chess960(uci_chess960))
+        send("info string Error (modern search only): UCI_Chess960 needs the option Search set to "
+             "modern; normal chess is played\n");
+}
+
 // "setoption name NAME [value VALUE]"; names and values may hold blanks.
 bool apply_option(const Tokens& tokens) {
     char name[OPTION_TEXT_SIZE], value[OPTION_TEXT_SIZE];
@@ -313,8 +323,15 @@ bool apply_option(const Tokens& tokens) {
     }
     if (tablebases_supported() && apply_syzygy_option(name, value, has_value, boolean))
         return true;
-    if (same_name(name, "Search") && has_value)
-        return select_search(value);
+    if (same_name(name, "UCI_Chess960") && boolean) {
+        uci_chess960 = same_name(value, "true");
+        apply_chess960();
+        return true;
+    }
+    if (same_name(name, "Search") && has_value && select_search(value)) {
+        apply_chess960();
+        return true;
+    }
     if (same_name(name, "Hash") && has_value && read_count(value, number))
         return set_hash_megabytes(number);
     if (same_name(name, "Move Overhead") && has_value && read_count(value, number))
