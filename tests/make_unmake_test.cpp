@@ -9,6 +9,7 @@
 #include "board/attacks.h"
 #include "board/game_move.h"
 #include "board/make_unmake.h"
+#include "board/zobrist.h"
 #include "board_state.h"
 #include "engine/game.h"
 #include "engine/parse_move.h"
@@ -203,20 +204,82 @@ TEST_P(GhostSequences, EachUnmakeRestoresThePositionExactly) {
 INSTANTIATE_TEST_SUITE_P(Ghosts, GhostSequences, ::testing::ValuesIn(GHOST_CASES),
                          case_name<GhostCase>);
 
+// Chess960 castlings, named king takes own rook: the king and the rook may stay where they stand
+// or swap squares, and taking the move back restores everything.
+struct Chess960CastlingCase {
+    const char* name;
+    const char* fen;
+    const char* move;
+    std::vector<std::pair<const char*, Piece>> after; // cells right after make_move
+};
+
+// clang-format off
+const Chess960CastlingCase CHESS960_CASTLING_CASES[] = {
+    {"KingStays", "4k3/8/8/8/8/8/8/6KR w H - 0 1", "g1h1",
+     {{"g1", W_KING}, {"f1", W_ROOK}, {"h1", EMPTY}}},
+    {"RookStays", "4k3/8/8/8/8/8/8/1K3R2 w F - 0 1", "b1f1",
+     {{"g1", W_KING}, {"f1", W_ROOK}, {"b1", EMPTY}}},
+    {"ShortSwap", "4k3/8/8/8/8/8/8/5KR1 w G - 0 1", "f1g1", {{"g1", W_KING}, {"f1", W_ROOK}}},
+    {"LongSwap", "4k3/8/8/8/8/8/8/2RK4 w C - 0 1", "d1c1", {{"c1", W_KING}, {"d1", W_ROOK}}},
+    {"LongFromTheBFile", "4k3/8/8/8/8/8/8/RK6 w A - 0 1", "b1a1",
+     {{"c1", W_KING}, {"d1", W_ROOK}, {"a1", EMPTY}, {"b1", EMPTY}}},
+    {"BlackLongKingStays", "r1k5/8/8/8/8/8/8/4K3 b a - 0 1", "c8a8",
+     {{"c8", B_KING}, {"d8", B_ROOK}, {"a8", EMPTY}}},
+    {"BlackRookOnTheKingsTarget", "1k4r1/8/8/8/8/8/8/4K3 b g - 0 1", "b8g8",
+     {{"g8", B_KING}, {"f8", B_ROOK}, {"b8", EMPTY}}},
+};
+// clang-format on
+
+class Chess960Castlings : public tarvik_test::FreshEngineCases<Chess960CastlingCase> {
+  protected:
+    void SetUp() override {
+        FreshEngineCases::SetUp();
+        chess960 = true;
+    }
+    void TearDown() override { chess960 = false; }
+};
+
+TEST_P(Chess960Castlings, MakePlacesKingAndRookAndUnmakeRestoresEverything) {
+    const Chess960CastlingCase& c = GetParam();
+    load_fen(c.fen);
+    position.halfmove_clock = CLOCK_BEFORE;
+    position.ply = TEST_PLY;
+    const BoardState before = capture_state();
+    const Key key = position_key(position), extras = castling_en_passant_key(position);
+
+    MoveList list = generated();
+    const int index = find_move(list, c.move);
+    ASSERT_GE(index, 0) << c.move;
+    Move& move = list.moves[index];
+    ASSERT_NE(move.castle, NO_CASTLE);
+    const int piece = position.board[move.from];
+    make_move(position, move);
+    EXPECT_TRUE(move_is_legal(position, move));
+    for (const auto& [square, expected] : c.after)
+        EXPECT_EQ(int{position.board[sq(square)]}, int{expected}) << square;
+    EXPECT_EQ(position.halfmove_clock, CLOCK_BEFORE + 1);
+    EXPECT_EQ(int{move.captured_slot}, 0);
+    EXPECT_EQ(position.white_castled + position.black_castled, 1);
+    EXPECT_TRUE(position_is_consistent(position));
+    EXPECT_EQ(key_after_move(key, extras, castling_en_passant_key(position), move, piece),
+              position_key(position));
+
+    unmake_move(position, move);
+    EXPECT_EQ(first_difference(before, capture_state()), "");
+    EXPECT_TRUE(position_is_consistent(position));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, Chess960Castlings, ::testing::ValuesIn(CHESS960_CASTLING_CASES),
+                         case_name<Chess960CastlingCase>);
+
 // Random games, the same every run: in every position each legal move is made and taken back
 // without a trace, the legality shortcuts and the check found from a legal move agree with the
 // full tests, and the move chosen leaves the same position whether the search's make_move plays
 // it or the parser and play_game_move do, as for a move the opponent typed.
-TEST(RandomGames, MakeAgreesWithTheGameMoveAndUnmakeLeavesNoTrace) {
-    const char* starts[] = {
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
-        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-    };
+void play_random_games(const std::vector<const char*>& starts, unsigned seed) {
     constexpr int GAMES_PER_START = 6;
     constexpr int PLIES_PER_GAME = 120;
-    std::mt19937 random(20261222);
+    std::mt19937 random(seed);
     for (const char* start : starts) {
         for (int game = 0; game < GAMES_PER_START; ++game) {
             load_fen(start);
@@ -284,6 +347,30 @@ TEST(RandomGames, MakeAgreesWithTheGameMoveAndUnmakeLeavesNoTrace) {
             }
         }
     }
+}
+
+TEST(RandomGames, MakeAgreesWithTheGameMoveAndUnmakeLeavesNoTrace) {
+    reset_engine_state();
+    play_random_games({"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+                       "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+                       "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"},
+                      20261222);
+}
+
+// The same in Chess960, from starts where a castling leaves the king where it stands (g- and
+// c-file kings), leaves the rook where it stands (rooks on f and d), or swaps king and rook.
+TEST(RandomGames, Chess960MakeAgreesWithTheGameMoveAndUnmakeLeavesNoTrace) {
+    reset_engine_state();
+    chess960 = true;
+    play_random_games({"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
+                       "1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w GBgb - 0 1",
+                       "r1kr4/pppppppp/8/8/8/8/PPPPPPPP/R1KR4 w DAda - 0 1",
+                       "1r3kr1/pppppppp/8/8/8/8/PPPPPPPP/1R3KR1 w GBgb - 0 1",
+                       "3rkr2/pppppppp/8/8/8/8/PPPPPPPP/3RKR2 w FDfd - 0 1",
+                       "rk4r1/pppppppp/8/8/8/8/PPPPPPPP/RK4R1 w GAga - 0 1"},
+                      20270101);
+    chess960 = false;
 }
 
 } // namespace

@@ -58,18 +58,12 @@ INSTANTIATE_TEST_SUITE_P(Keys, PublishedKeys, ::testing::ValuesIn(KEY_CASES), ca
 // Random games from positions rich in castling, en passant and promotions: after every move the
 // key kept move by move equals the full computation, and after taking the moves back the keys
 // of the line are met again.
-TEST(Keys, IncrementalMatchesFullOverRandomGames) {
-    const char* starts[] = {
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-    };
+void check_keys_over_random_games(const std::vector<const char*>& starts, unsigned seed) {
     constexpr int GAMES = 40;
     constexpr int PLIES = 60;
-    std::mt19937 random(20261225);
+    std::mt19937 random(seed);
     for (int game = 0; game < GAMES; ++game) {
-        load_fen(starts[game % 4]);
+        load_fen(starts[game % starts.size()]);
         position.ply = 1;
         Key key = position_key(position);
         Key extras = castling_en_passant_key(position);
@@ -100,6 +94,26 @@ TEST(Keys, IncrementalMatchesFullOverRandomGames) {
         }
     }
     position.ply = 0;
+}
+
+TEST(Keys, IncrementalMatchesFullOverRandomGames) {
+    check_keys_over_random_games(
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+         "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"},
+        20261225);
+}
+
+// In Chess960 a castling may leave the king or the rook where it stands, or swap them.
+TEST(Keys, Chess960IncrementalMatchesFullOverRandomGames) {
+    chess960 = true;
+    check_keys_over_random_games({"1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w GBgb - 0 1",
+                                  "r1kr4/pppppppp/8/8/8/8/PPPPPPPP/R1KR4 w DAda - 0 1",
+                                  "1r3kr1/pppppppp/8/8/8/8/PPPPPPPP/1R3KR1 w GBgb - 0 1",
+                                  "3rkr2/pppppppp/8/8/8/8/PPPPPPPP/3RKR2 w FDfd - 0 1"},
+                                 20270101);
+    chess960 = false;
 }
 
 // --- Transposition table ---

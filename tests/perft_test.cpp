@@ -66,6 +66,56 @@ TEST_P(PerftTable, CountsLeavesAndLeavesThePositionAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Positions, PerftTable, ::testing::ValuesIn(PERFT_CASES),
                          case_name<PerftCase>);
 
+// Chess960: the first twelve positions of the well-known table (depth 5 and 6 in
+// tools/perft_suite), then kings and rooks placed so that a castling leaves the king or the rook
+// where it stands, or swaps them.
+// clang-format off
+const PerftCase CHESS960_PERFT_CASES[] = {
+    {"Table1", "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", 4, 326672},
+    {"Table2", "2nnrbkr/p1qppppp/8/1ppb4/6PP/3PP3/PPP2P2/BQNNRBKR w HEhe - 1 9", 4, 667366},
+    {"Table3", "b1q1rrkb/pppppppp/3nn3/8/P7/1PPP4/4PPPP/BQNNRKRB w GE - 1 9", 4, 273318},
+    {"Table4", "qbbnnrkr/2pp2pp/p7/1p2pp2/8/P3PP2/1PPP1KPP/QBBNNR1R w hf - 0 9", 4, 382958},
+    {"Table5", "1nbbnrkr/p1p1ppp1/3p4/1p3P1p/3Pq2P/8/PPP1P1P1/QNBBNRKR w HFhf - 0 9", 4, 1171749},
+    {"Table6", "qnbnr1kr/ppp1b1pp/4p3/3p1p2/8/2NPP3/PPP1BPPP/QNB1R1KR w HEhe - 1 9", 4, 824055},
+    {"Table7", "q1bnrkr1/ppppp2p/2n2p2/4b1p1/2NP4/8/PPP1PPPP/QNB1RRKB w ge - 1 9", 4, 732757},
+    {"Table8", "qbn1brkr/ppp1p1p1/2n4p/3p1p2/P7/6PP/QPPPPP2/1BNNBRKR w HFhf - 0 9", 4, 465806},
+    {"Table9", "qnnbbrkr/1p2ppp1/2pp3p/p7/1P5P/2NP4/P1P1PPP1/Q1NBBRKR w HFhf - 0 9", 4, 384260},
+    {"Table10", "qn1rbbkr/ppp2p1p/1n1pp1p1/8/3P4/P6P/1PP1PPPK/QNNRBB1R w hd - 2 9", 4, 679699},
+    {"Table11", "qnr1bkrb/pppp2pp/3np3/5p2/8/P2P2P1/NPP1PP1P/QN1RBKRB w GDg - 3 9", 4, 713420},
+    {"Table12", "qb1nrkbr/1pppp1p1/1n3p2/p1B4p/8/3P1P1P/PPP1P1P1/QBNNRK1R w HEhe - 0 9", 4,
+     735703},
+    {"KingBetweenRooks", "1r2k1r1/8/8/8/8/8/8/1R2K1R1 w GBgb - 0 1", 4, 272627},
+    {"RooksBesideTheKing", "r1kr4/8/8/8/8/8/8/R1KR4 w DAda - 0 1", 4, 193593},
+    {"KingOnItsTarget", "4r1kr/8/8/8/8/8/8/4R1KR w HEhe - 0 1", 4, 204280},
+    {"KingOnTheBFile", "rk5r/pp4pp/8/8/8/8/PP4PP/RK5R w HAha - 0 1", 4, 99262},
+    {"InnerAndOuterRooks", "1r3rkr/8/8/8/8/8/8/1R3RKR w HFhf - 0 1", 4, 567062},
+    {"QueenOnTheKingsWay", "r1k4r/8/8/8/2q5/8/8/R1K4R w HAha - 0 1", 4, 153761},
+};
+// clang-format on
+
+class Chess960PerftTable : public tarvik_test::FreshEngineCases<PerftCase> {
+  protected:
+    void SetUp() override {
+        FreshEngineCases::SetUp();
+        chess960 = true;
+    }
+    void TearDown() override { chess960 = false; }
+};
+
+TEST_P(Chess960PerftTable, CountsLeavesAndLeavesThePositionAsItWas) {
+    const PerftCase& c = GetParam();
+    load_fen(c.fen);
+    const BoardState before = capture_state();
+
+    EXPECT_EQ(perft(position, c.depth), c.leaves);
+
+    EXPECT_TRUE(position_is_consistent(position));
+    EXPECT_EQ(first_difference(before, capture_state()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, Chess960PerftTable, ::testing::ValuesIn(CHESS960_PERFT_CASES),
+                         case_name<PerftCase>);
+
 // The same position reached through game moves and through a FEN record counts alike: the game
 // path places the ghost, moves the rooks and keeps the castling rights the same way.
 struct GamePathCase {
@@ -127,6 +177,10 @@ TEST(CommandLinePerft, CountsOrRefuses) {
         {{"perft", "2", "8/8/8/8/8/8/8/4K3 w - - 0 1"},
          "Error (illegal position): 8/8/8/8/8/8/8/4K3 w - - 0 1",
          1},
+        {{"perft", "2", "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
+          "--chess960"},
+         "perft 2: 528 leaves",
+         0},
         {{"perft", "0"}, "", 2},
         {{"perft", "x"}, "", 2},
     };

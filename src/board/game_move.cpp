@@ -18,9 +18,14 @@ int castle_of(const Move& move) {
         return move.castle;
     for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind) {
         const Castling& c = position.castlings[kind];
-        if (move.from == c.king_from && move.to == (chess960 ? c.rook_from : c.king_to) &&
-            position.board[c.king_from] == c.king)
-            return kind + (chess960 ? CASTLE_ON_ROOK : 0);
+        if (move.from != c.king_from || position.board[c.king_from] != c.king)
+            continue;
+        // In Chess960 the rook must be on the square the move names: a king's step onto the
+        // square its rook has left is no castling.
+        if (!chess960 && move.to == c.king_to)
+            return kind;
+        if (chess960 && move.to == c.rook_from && position.board[c.rook_from] == c.rook)
+            return kind + CASTLE_ON_ROOK;
     }
     return NO_CASTLE;
 }
