@@ -59,11 +59,35 @@ def queens_fen(r):
     return "/".join(ranks) + " " + r.choice("wb") + " - - 0 1"
 
 
+CHESS960_FENS = [
+    "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
+    "1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w GBgb - 0 1",
+    "r1kr4/8/8/8/8/8/8/R1KR4 w DAda - 0 1",
+    "4r1kr/8/8/8/8/8/8/4R1KR w KQkq - 0 1",
+    "1r3kr1/8/8/8/8/8/8/1R3KR1 w GBgb - 0 1",
+    "4k3/8/8/8/8/8/8/rR3K2 w B - 0 1",
+]
+
+
+def chess960_fen(r):
+    """A Chess960 record: one of the table's, or a random start whose castling field may name
+    rooks that are not there."""
+    if r.random() < 0.5:
+        return r.choice(CHESS960_FENS)
+    back = list("RNBQKBNR")
+    r.shuffle(back)
+    rank = "".join(back)
+    rights = r.choice(["KQkq", "HAha", "-", "K", "Qk", "ABab", "HH", "Ee", "kq"])
+    return "%s/pppppppp/8/8/8/8/PPPPPPPP/%s w %s - 0 1" % (rank.lower(), rank, rights)
+
+
 def fen(r):
     """A FEN record: usually well formed (not always playable), sometimes broken, sometimes full
-    of queens."""
+    of queens, sometimes Chess960's."""
     if r.random() < 0.1:
         return queens_fen(r)
+    if r.random() < 0.1:
+        return chess960_fen(r)
     ranks = []
     for _ in range(8):
         cells, count = "", 0
@@ -87,7 +111,7 @@ def fen(r):
     elif broken < 0.25:
         ranks[2] = "x7"                    # no such piece
     fields = ["/".join(ranks), r.choice(["w", "b", "w", "b", "x"]),
-              r.choice(["KQkq", "-", "Kq", "Z"]), r.choice(["-", square(r), "e3", "d6"]),
+              r.choice(["KQkq", "-", "Kq", "Z", "HAha", "Gb"]), r.choice(["-", square(r), "e3", "d6"]),
               str(r.choice([0, 5, 99, 100, -3, 2**40])), str(r.randint(1, 80))]
     return " ".join(fields[: r.randint(1, 6)])
 
@@ -120,6 +144,9 @@ def xboard_line(r, protocol2):
         "egtpath syzygy", "egtpath nalimov /x", "egtpath syzygy " + TABLES + ":" + TABLES,
         "option SyzygyProbeDepth=%d" % r.randint(0, 101), "option Syzygy50MoveRule=%d" % r.randint(0, 2),
         "setboard " + r.choice(ENDINGS),
+        "option BookFile=",
+        "variant fischerandom", "variant fischerandom", "O-O", "O-O-O", "usermove O-O",
+        "usermove O-O-O", "e1h1", "e1a1",
     ]
     broken = ["level x y z", "level", "time", "time abc", "otim", "protover", "protover x"]
     if protocol2:
@@ -161,6 +188,10 @@ def uci_line(r):
         "setoption name SyzygyPath value", "setoption name SyzygyProbeDepth value %d" % r.randint(0, 101),
         "setoption name Syzygy50MoveRule value %s" % r.choice(["true", "false", "maybe"]),
         "position fen " + r.choice(ENDINGS), "position fen " + r.choice(ENDINGS) + " moves " + moves,
+        "setoption name BookFile value <empty>",
+        "setoption name UCI_Chess960 value true", "setoption name UCI_Chess960 value true",
+        "setoption name UCI_Chess960 value false", "position startpos moves e1h1 e8a8",
+        "position fen %s moves %s" % (chess960_fen(r), moves),
     ]
     return r.choice(pool)
 
