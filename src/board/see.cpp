@@ -89,6 +89,9 @@ int least_valuable(SquareSet candidates, int side, const SquareSet* kinds, Squar
 } // namespace
 
 int see(const Position& pos, const Move& move, const SquareSet* kinds) {
+    // A Chess960 castling names the square of its own rook: nothing is exchanged there.
+    if ((move.castle & CASTLE_ON_ROOK) != 0)
+        return 0;
     const int mover = pos.board[move.from];
     const int side = mover & 1 ? WHITE : BLACK; // white codes are odd
     SquareSet sides[2] = {0, 0};
