@@ -6,11 +6,11 @@
 // walking the empty squares before it, and tell when a knight or king has nothing to take.
 #include "board/movegen.h"
 
-#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "board/position.h"
 #include "board/square_sets.h"
@@ -299,18 +299,6 @@ int add_move(Position& pos, MoveList& list, Square from, Square to) {
     if (!promotes(list, mover, from, to, target))
         append(list, from, to, target, 0, 0, NO_CASTLE);
     return 0;
-}
-
-bool castling_is_open(const Position& pos, const Castling& c) {
-    if (pos.touch_count[c.rook_from] != 0 || pos.board[c.rook_from] != c.rook)
-        return false;
-    // The squares the king and the rook cross and land on form one stretch of the rank.
-    const Square first = std::min({c.king_from, c.king_to, c.rook_from, c.rook_to});
-    const Square last = std::max({c.king_from, c.king_to, c.rook_from, c.rook_to});
-    for (Square sq = first; sq <= last; ++sq)
-        if (pos.board[sq] != EMPTY && sq != c.king_from && sq != c.rook_from)
-            return false;
-    return true;
 }
 
 void generate_moves(Position& pos, MoveList& list) {

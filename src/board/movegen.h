@@ -19,6 +19,13 @@ int add_move(Position& pos, MoveList& list, Square from, Square to);
 // True when the castling `c` of the side to move may be tried: its rook untouched at home and
 // every square the king and rook cross or land on empty but for those two. The king's own touch
 // count and the attacks are the caller's to test.
-bool castling_is_open(const Position& pos, const Castling& c);
+inline bool castling_is_open(const Position& pos, const Castling& c) {
+    if (pos.touch_count[c.rook_from] != 0 || pos.board[c.rook_from] != c.rook)
+        return false;
+    for (Square sq = c.clear_first; sq <= c.clear_last; ++sq)
+        if (pos.board[sq] != EMPTY && sq != c.king_from && sq != c.rook_from)
+            return false;
+    return true;
+}
 
 } // namespace tarvik

@@ -74,12 +74,6 @@ void rebuild_piece_list(Position& pos) {
     pos.side_slots[BLACK][side_count[BLACK]] = 0;
 }
 
-bool has_castling_right(const Position& pos, int kind) {
-    const Castling& c = pos.castlings[kind];
-    return pos.board[c.king_from] == c.king && pos.board[c.rook_from] == c.rook &&
-           pos.touch_count[c.king_from] == 0 && pos.touch_count[c.rook_from] == 0;
-}
-
 bool position_is_consistent(const Position& pos) {
     int listed = 0;
     for (int i = 1; i <= pos.piece_count; ++i) {

@@ -76,7 +76,11 @@ inline void clear_ghost(Position& pos) {
 }
 // True when the castling of this kind keeps its right: its king and rook on their first squares,
 // neither of them ever moved.
-bool has_castling_right(const Position& pos, int kind);
+inline bool has_castling_right(const Position& pos, int kind) {
+    const Castling& c = pos.castlings[kind];
+    return pos.touch_count[c.king_from] == 0 && pos.touch_count[c.rook_from] == 0 &&
+           pos.board[c.king_from] == c.king && pos.board[c.rook_from] == c.rook;
+}
 // Every one of the 64 playing squares becomes EMPTY; the border stays OFF_BOARD.
 void clear_board(Position& pos);
 // Recomputes the derived state (piece list, king squares) and returns true when it agrees with

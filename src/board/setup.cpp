@@ -3,8 +3,10 @@
 // the game's castlings from them.
 #include "board/setup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "board/attacks.h"
 #include "board/notation.h"
@@ -76,6 +78,14 @@ Square rook_of_right(const Position& pos, char letter, Square king, Piece rook) 
     return pos.board[sq] == rook && sq != king ? sq : 0;
 }
 
+// A Chess960 castling from `king`: the stretch of the rank its king and rook cross and land on
+// runs from the first of their four squares to the last, as the targets are next to each other.
+void place_castling(Castling& c, Square king) {
+    c.king_from = king;
+    c.clear_first = std::min(std::min(c.king_from, c.king_to), std::min(c.rook_from, c.rook_to));
+    c.clear_last = std::max(std::max(c.king_from, c.king_to), std::max(c.rook_from, c.rook_to));
+}
+
 // Castling rights: the king and rook squares of each granted right keep a zero count. In normal
 // chess a right whose king or rook is not at home is dropped; in Chess960 a right must name a rook
 // on the king's rank, and a kind may be granted once.
@@ -108,8 +118,8 @@ bool read_castling(Position& pos, const char* rights) {
             return false;
         granted[kind] = true;
         pos.castlings[kind].rook_from = rook;
-        pos.castlings[short_kind(white)].king_from = king;
-        pos.castlings[short_kind(white) + 1].king_from = king;
+        for (int side_kind : {short_kind(white), short_kind(white) + 1})
+            place_castling(pos.castlings[side_kind], king);
         pos.touch_count[king] = pos.touch_count[rook] = 0;
     }
     return true;

@@ -63,18 +63,20 @@ constexpr int CASTLE_ON_ROOK = 8;
 constexpr int CASTLE_KIND_MASK = 7;
 
 // One castling of each kind (indexed by castle kind): the king's and the rook's squares before
-// and after it, and the letter of its right in a FEN record. These are normal chess's; in
-// Chess960 the squares before differ, the squares after are the same.
+// and after it, the stretch of the rank that must be empty but for that king and rook, and the
+// letter of its right in a FEN record. These are normal chess's; in Chess960 the squares before
+// (and so the stretch) differ, the squares after are the same.
 struct Castling {
     Square king_from, king_to, rook_from, rook_to;
+    Square clear_first, clear_last;
     Piece king, rook;
     char right;
 };
-constexpr Castling CASTLINGS[5] = {{0, 0, 0, 0, EMPTY, EMPTY, 0},
-                                   {E1, G1, H1, F1, W_KING, W_ROOK, 'K'},
-                                   {E1, C1, A1, D1, W_KING, W_ROOK, 'Q'},
-                                   {E8, G8, H8, F8, B_KING, B_ROOK, 'k'},
-                                   {E8, C8, A8, D8, B_KING, B_ROOK, 'q'}};
+constexpr Castling CASTLINGS[5] = {{0, 0, 0, 0, 0, 0, EMPTY, EMPTY, 0},
+                                   {E1, G1, H1, F1, F1, G1, W_KING, W_ROOK, 'K'},
+                                   {E1, C1, A1, D1, B1, D1, W_KING, W_ROOK, 'Q'},
+                                   {E8, G8, H8, F8, F8, G8, B_KING, B_ROOK, 'k'},
+                                   {E8, C8, A8, D8, B8, D8, B_KING, B_ROOK, 'q'}};
 
 // A knight's jumps and a king's steps as square differences, in the order moves are generated.
 constexpr int KNIGHT_STEPS[8] = {10, -10, 14, -14, 23, -23, 25, -25};

@@ -2,6 +2,8 @@
 // hold the two ways together.
 #include "board/zobrist.h"
 
+#include <initializer_list>
+
 namespace tarvik {
 
 namespace {
@@ -29,9 +31,15 @@ Key pieces_key(const Piece* cells) {
 
 Key castling_en_passant_key(const Position& pos) {
     Key key = 0;
-    for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind)
-        if (has_castling_right(pos, kind))
-            key ^= ZOBRIST_NUMBERS[CASTLING_NUMBERS + kind - CASTLE_WHITE_SHORT];
+    // Both castlings of a side start from its king's square: once the king has moved, neither
+    // keeps its right.
+    for (int first : {CASTLE_WHITE_SHORT, CASTLE_BLACK_SHORT}) {
+        if (pos.touch_count[pos.castlings[first].king_from] != 0)
+            continue;
+        for (int kind = first; kind <= first + 1; ++kind)
+            if (has_castling_right(pos, kind))
+                key ^= ZOBRIST_NUMBERS[CASTLING_NUMBERS + kind - CASTLE_WHITE_SHORT];
+    }
     if (en_passant_counts(pos))
         key ^= ZOBRIST_NUMBERS[EN_PASSANT_NUMBERS + file_of(pos.ghost_square)];
     return key;
