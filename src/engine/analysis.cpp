@@ -10,6 +10,7 @@
 #include "engine/commands.h"
 #include "engine/game.h"
 #include "engine/modern_play.h"
+#include "engine/parse_move.h"
 #include "engine/report.h"
 #include "engine/search_choice.h"
 #include "io/send.h"
@@ -72,7 +73,7 @@ int searched_index(const Move& move) {
 
 bool exclude_root_move(const char* text) {
     Move move = NO_MOVE;
-    if (!find_legal_move(position, text, move))
+    if (!find_interface_move(text, move))
         return false;
     restrict_choice();
     const int at = searched_index(move);
@@ -83,7 +84,7 @@ bool exclude_root_move(const char* text) {
 
 bool include_root_move(const char* text) {
     Move move = NO_MOVE;
-    if (!find_legal_move(position, text, move))
+    if (!find_interface_move(text, move))
         return false;
     restrict_choice();
     if (searched_index(move) < 0)

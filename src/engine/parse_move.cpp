@@ -49,15 +49,17 @@ void format_interface_move(const Move& move, char* text) {
     format_move(move, text);
 }
 
+bool find_interface_move(const char* text, Move& move) {
+    if (is_xboard_castling(text))
+        return find_castling(std::strcmp(text, SHORT_CASTLING) == 0, move);
+    return find_legal_move(position, text, move);
+}
+
 int parse_move(const char* line, Move& move) {
-    const bool castling = is_xboard_castling(line);
-    if (!has_move_shape(line) && !castling)
+    if (!has_move_shape(line) && !is_xboard_castling(line))
         return 1;
     move = NO_MOVE;
-    const bool found =
-        !position_refused && (castling ? find_castling(std::strcmp(line, SHORT_CASTLING) == 0, move)
-                                       : find_legal_move(position, line, move));
-    if (!found) {
+    if (position_refused || !find_interface_move(line, move)) {
         send("Illegal move: %s\n", line);
         return 1;
     }

@@ -11,6 +11,9 @@ bool is_xboard_castling(const char* text);
 // "O-O" or "O-O-O". `text` has room for MOVE_TEXT_LENGTH characters.
 void format_interface_move(const Move& move, char* text);
 
+// True when `text` is the interface's text of a legal move of side_to_move (format_interface_move
+// writes it); `move` is then that move as generated. The position is unchanged.
+bool find_interface_move(const char* text, Move& move);
 // 0 when `line` is exactly the text of a legal move of side_to_move (then `move` is that move as
 // generated), or in a Chess960 xboard game "O-O" or "O-O-O" for a legal castling; 1 otherwise,
 // after "Illegal move: LINE" when the line has the shape of a move. The position is left as it
