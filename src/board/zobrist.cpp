@@ -47,7 +47,7 @@ Key castling_en_passant_key(const Position& pos) {
 
 bool has_castling_right(const Position& pos) {
     for (int kind = CASTLE_WHITE_SHORT; kind <= CASTLE_BLACK_LONG; ++kind)
-        if (has_right(pos, CASTLINGS[kind]))
+        if (has_castling_right(pos, kind))
             return true;
     return false;
 }
