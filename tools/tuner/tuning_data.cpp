@@ -1,6 +1,7 @@
 // Reading the tuner's input and turning each position into its weight counts.
 #include "tuning_data.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "board/attacks.h"
@@ -20,10 +21,10 @@ struct ResultText {
     float result;
 };
 constexpr ResultText RESULTS[] = {{"\"1-0\";", 1.0f}, {"\"0-1\";", 0.0f}, {"\"1/2-1/2\";", 0.5f}};
+constexpr long SCORE_LIMIT = 100000; // centipawns: a larger score is a typing error
 
-} // namespace
-
-const char* parse_tuning_line(const char* line, std::string& fen, float& result) {
+// The line's position and result, and with `score` given its search score, which it must have.
+const char* parse_line(const char* line, std::string& fen, float& result, int* score) {
     const char* at = line;
     while (*at == ' ' || *at == '\t')
         ++at;
@@ -47,9 +48,18 @@ const char* parse_tuning_line(const char* line, std::string& fen, float& result)
         const char* end = std::strchr(at, ';');
         if (end == nullptr)
             return "expected ce SCORE; to end with a semicolon";
+        if (score != nullptr) {
+            char* number_end = nullptr;
+            const long value = std::strtol(at + 3, &number_end, 10);
+            if (number_end != end || value < -SCORE_LIMIT || value > SCORE_LIMIT)
+                return "the score in ce SCORE; is not a number of centipawns";
+            *score = static_cast<int>(value);
+        }
         at = end + 1;
         while (*at == ' ')
             ++at;
+    } else if (score != nullptr) {
+        return "expected ce SCORE; after the four FEN fields";
     }
     if (std::strncmp(at, "c9 ", 3) != 0)
         return "expected c9 \"RESULT\"; after the four FEN fields";
@@ -67,6 +77,16 @@ const char* parse_tuning_line(const char* line, std::string& fen, float& result)
         return nullptr;
     }
     return "the result is not \"1-0\";, \"0-1\"; or \"1/2-1/2\";";
+}
+
+} // namespace
+
+const char* parse_tuning_line(const char* line, std::string& fen, float& result) {
+    return parse_line(line, fen, result, nullptr);
+}
+
+const char* parse_scored_line(const char* line, std::string& fen, int& score, float& result) {
+    return parse_line(line, fen, result, &score);
 }
 
 bool read_tuning_file(std::FILE* file, TuningSet& set, std::string& error) {

@@ -36,6 +36,9 @@ struct TuningSet {
 // Reads one line of the format into `fen` and `result`. Returns nullptr when it holds a
 // position, "" for a line to skip, or the reason it cannot be read.
 const char* parse_tuning_line(const char* line, std::string& fen, float& result);
+// parse_tuning_line for a line that must also hold the search's score, `ce SCORE;` in
+// centipawns for the side to move, as the network's training reads it.
+const char* parse_scored_line(const char* line, std::string& fen, int& score, float& result);
 // Sets up each position of `file`, counts its weights and appends it to `set`. Returns false,
 // with "line N: reason" in `error`, at the first line that cannot be read or set up.
 bool read_tuning_file(std::FILE* file, TuningSet& set, std::string& error);

@@ -1,0 +1,131 @@
+// tarvik_trainer: trains the evaluation network on the positions tools/network_data writes.
+//   tarvik_trainer OUT DATA... [--epochs N] [--rate R] [--batch N] [--threads T] [--lambda L]
+//                  [--step-epochs N] [--step-factor F] [--hold-out F] [--seed S]
+// reads every DATA file (see training_set.h), keeps a share of the positions (--hold-out) out of
+// the training to check the fit, trains, printing both losses each epoch, and writes the
+// quantised network to OUT (see src/eval/network.h). Exit status 1 on a bad argument or input,
+// with the reason on standard error.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "network_training.h"
+
+using namespace tarvik;
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: tarvik_trainer OUT DATA... [--epochs N] [--rate R] [--batch N] [--threads T] "
+    "[--lambda L] [--step-epochs N] [--step-factor F] [--hold-out F] [--seed S]\n";
+
+// One numeric option: its word, its range, and where it goes.
+struct NumberOption {
+    const char* word;
+    double low, high;
+    double TrainingOptions::*real;
+    int TrainingOptions::*whole;
+};
+
+constexpr NumberOption NUMBER_OPTIONS[] = {
+    {"--rate", 1e-7, 1.0, &TrainingOptions::rate, nullptr},
+    {"--lambda", 0.0, 1.0, &TrainingOptions::score_share, nullptr},
+    {"--step-factor", 0.0, 1.0, &TrainingOptions::step_factor, nullptr},
+    {"--epochs", 1, 100000, nullptr, &TrainingOptions::epochs},
+    {"--batch", 1, 1 << 24, nullptr, &TrainingOptions::batch},
+    {"--threads", 1, 64, nullptr, &TrainingOptions::threads},
+    {"--step-epochs", 0, 100000, nullptr, &TrainingOptions::step_epochs},
+};
+
+bool read_options(int argc, char** argv, TrainingOptions& options, double& hold_out,
+                  std::vector<const char*>& data) {
+    for (int i = 2; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--", 2) != 0) {
+            data.push_back(argv[i]);
+            continue;
+        }
+        if (i + 1 >= argc)
+            return false;
+        char* end = nullptr;
+        const double value = std::strtod(argv[i + 1], &end);
+        if (*end != '\0')
+            return false;
+        bool known = false;
+        for (const NumberOption& option : NUMBER_OPTIONS) {
+            if (std::strcmp(argv[i], option.word) != 0)
+                continue;
+            if (value < option.low || value > option.high)
+                return false;
+            if (option.real != nullptr)
+                options.*option.real = value;
+            else
+                options.*option.whole = static_cast<int>(value);
+            known = true;
+        }
+        if (std::strcmp(argv[i], "--hold-out") == 0 && value >= 0 && value < 1) {
+            hold_out = value;
+            known = true;
+        } else if (std::strcmp(argv[i], "--seed") == 0 && value >= 0) {
+            options.seed = static_cast<std::uint64_t>(value);
+            known = true;
+        }
+        if (!known)
+            return false;
+        ++i;
+    }
+    return !data.empty();
+}
+
+bool read_set(const char* path, std::vector<TrainingPosition>& set) {
+    std::FILE* in = std::fopen(path, "r");
+    if (in == nullptr) {
+        std::fprintf(stderr, "tarvik_trainer: cannot read %s\n", path);
+        return false;
+    }
+    std::string error;
+    const bool read = read_training_file(in, set, error);
+    std::fclose(in);
+    if (!read)
+        std::fprintf(stderr, "tarvik_trainer: %s: %s\n", path, error.c_str());
+    return read;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TrainingOptions options;
+    double hold_out = DEFAULT_HOLD_OUT;
+    std::vector<const char*> data;
+    if (argc < 3 || !read_options(argc, argv, options, hold_out, data)) {
+        std::fputs(USAGE, stderr);
+        return 1;
+    }
+    std::vector<TrainingPosition> train;
+    for (const char* path : data)
+        if (!read_set(path, train))
+            return 1;
+    // The held-out positions are drawn at random, so that no one game's run of positions lands
+    // on one side only by the files' order.
+    std::mt19937_64 random(options.seed);
+    std::shuffle(train.begin(), train.end(), random);
+    const auto held_count = static_cast<long>(static_cast<double>(train.size()) * hold_out);
+    const std::vector<TrainingPosition> held_out(train.end() - held_count, train.end());
+    train.resize(train.size() - held_count);
+    std::printf("positions %zu, held out %zu, lambda %.2f, scale %d\n", train.size(),
+                held_out.size(), options.score_share, NETWORK_SCALE);
+    FloatNetwork net;
+    init_network(net, options.seed);
+    train_network(net, train, held_out, options, stdout);
+    auto quantised = std::make_unique<Network>();
+    quantise_network(net, *quantised);
+    if (!write_network(argv[1], *quantised)) {
+        std::fprintf(stderr, "tarvik_trainer: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    std::printf("written %s\n", argv[1]);
+    return 0;
+}
