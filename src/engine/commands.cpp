@@ -26,6 +26,7 @@
 #include "engine/history.h"
 #include "engine/modern_play.h"
 #include "engine/parse_move.h"
+#include "engine/network_option.h"
 #include "engine/search_choice.h"
 #include "engine/strength.h"
 #include "engine/tablebase_option.h"
@@ -164,6 +165,7 @@ void send_features() {
              "option=\"Syzygy50MoveRule -check %d\"\n",
              syzygy_rules().probe_depth, MAX_TABLE_PROBE_DEPTH,
              syzygy_rules().fifty_move_rule ? 1 : 0);
+    send("feature option=\"EvalFile -file \"\n");
     send("feature done=1\n");
 }
 
@@ -396,6 +398,15 @@ int option_command(const char* line, const char* arguments) {
         accepted = std::strcmp(rule, "0") == 0 || std::strcmp(rule, "1") == 0;
         if (accepted)
             set_syzygy_fifty_move_rule(rule[0] == '1');
+    } else if (const char* file = value_of("EvalFile")) {
+        // The network is read-only while a search runs.
+        const char* problem = "";
+        if (inside_search)
+            reject("search in progress", line);
+        else if (!set_eval_file(file, problem) && answers_errors())
+            send("tellusererror Error (bad network file): %s: %s; %s\n", file, problem,
+                 loaded_network() != nullptr ? "the network loaded before stays in use"
+                                             : "no network is loaded");
     } else if (const char* lines = value_of("MultiPV")) {
         accepted = read_integer(lines, 1, MAX_MULTIPV, number) && set_multipv(number);
         // An analysis starts again to show the lines asked for.

@@ -19,6 +19,7 @@
 #include "engine/game.h"
 #include "engine/history.h"
 #include "engine/modern_play.h"
+#include "engine/network_option.h"
 #include "engine/report.h"
 #include "engine/strength.h"
 #include "engine/tablebase_option.h"
@@ -127,6 +128,7 @@ void send_identity() {
         send("option name Syzygy50MoveRule type check default true\n");
     }
     send("option name UCI_Chess960 type check default false\n");
+    send("option name EvalFile type string default <empty>\n");
     int tunable_count = 0;
     const Tunable* list = tunables(tunable_count);
     for (int i = 0; i < tunable_count; ++i)
@@ -330,6 +332,16 @@ bool apply_option(const Tokens& tokens) {
     }
     if (same_name(name, "Search") && has_value && select_search(value)) {
         apply_chess960();
+        return true;
+    }
+    if (same_name(name, "EvalFile") && has_value) {
+        if (std::strcmp(value, "<empty>") == 0)
+            value[0] = 0;
+        const char* problem = "";
+        if (!set_eval_file(value, problem))
+            send("info string Error (bad network file): %s: %s; %s\n", value, problem,
+                 loaded_network() != nullptr ? "the network loaded before stays in use"
+                                             : "no network is loaded");
         return true;
     }
     if (same_name(name, "Hash") && has_value && read_count(value, number))

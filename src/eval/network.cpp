@@ -22,13 +22,6 @@ constexpr int COLOUR_INPUTS = 6 * KIND_SQUARES;
 constexpr std::uint32_t FNV_OFFSET = 2166136261u;
 constexpr std::uint32_t FNV_PRIME = 16777619u;
 
-std::uint32_t checksum(const unsigned char* bytes, std::size_t count) {
-    std::uint32_t sum = FNV_OFFSET;
-    for (std::size_t i = 0; i < count; ++i)
-        sum = (sum ^ bytes[i]) * FNV_PRIME;
-    return sum;
-}
-
 void put_word(std::string& out, std::uint32_t word, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<char>((word >> (8 * i)) & 0xff));
@@ -53,10 +46,19 @@ constexpr std::uint32_t HEADER[NETWORK_HEADER_WORDS] = {
 
 int scaled_output(const Network& net, std::int32_t sum) {
     const long long total = static_cast<long long>(sum) + net.output_bias;
-    return static_cast<int>(total * NETWORK_SCALE / (NETWORK_QA * NETWORK_QB));
+    const long long centipawns = total * NETWORK_SCALE / (NETWORK_QA * NETWORK_QB);
+    return static_cast<int>(
+        std::clamp<long long>(centipawns, -NETWORK_SCORE_MAX, NETWORK_SCORE_MAX));
 }
 
 } // namespace
+
+std::uint32_t network_checksum(const unsigned char* bytes, std::size_t count) {
+    std::uint32_t sum = FNV_OFFSET;
+    for (std::size_t i = 0; i < count; ++i)
+        sum = (sum ^ bytes[i]) * FNV_PRIME;
+    return sum;
+}
 
 int feature_index(int side, int code, Square sq) {
     const int own = (code & 1) == side ? 0 : 1; // White's codes are odd, WHITE is 1
@@ -84,7 +86,7 @@ NetworkRead read_network(const char* path, Network& net) {
         return NetworkRead::WRONG_SIZE;
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char* stored_sum = at + bytes.size() - 4;
-    if (checksum(at, bytes.size() - 4) != take_word(stored_sum, 4))
+    if (network_checksum(at, bytes.size() - 4) != take_word(stored_sum, 4))
         return NetworkRead::BAD_CHECKSUM;
     for (std::uint32_t expected : HEADER)
         if (take_word(at, 4) != expected)
@@ -137,7 +139,8 @@ std::string network_file_bytes(const Network& net) {
     for (std::int16_t w : net.output_weights)
         put_word(out, static_cast<std::uint16_t>(w), 2);
     put_word(out, static_cast<std::uint32_t>(net.output_bias), 4);
-    put_word(out, checksum(reinterpret_cast<const unsigned char*>(out.data()), out.size()), 4);
+    put_word(out, network_checksum(reinterpret_cast<const unsigned char*>(out.data()), out.size()),
+             4);
     return out;
 }
 

@@ -9,6 +9,7 @@
 // checksum of every byte before it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,9 @@ constexpr float NETWORK_WEIGHT_LIMIT = 1.98f;
 // An output weight's largest magnitude; a file with a larger one is refused, as the sum of 512
 // products of a neuron (at most QA) and a weight could then pass 32 bits.
 constexpr int NETWORK_OUTPUT_WEIGHT_MAX = 127;
+// The output's largest magnitude in centipawns: a score beyond it is cut to it, so that no
+// evaluation comes near the search's mate scores.
+constexpr int NETWORK_SCORE_MAX = 10000;
 constexpr std::uint32_t NETWORK_MAGIC = 0x4e4e5654; // "TVNN" in the file's first four bytes
 constexpr std::uint32_t NETWORK_VERSION = 1;
 constexpr int NETWORK_HEADER_WORDS = 7;
@@ -72,11 +76,14 @@ NetworkRead read_network(const char* path, Network& net);
 const char* network_read_problem(NetworkRead read);
 // The bytes of the file that holds `net`, checksum included.
 std::string network_file_bytes(const Network& net);
+// The checksum of the first `count` bytes of a file, as its last four bytes hold it.
+std::uint32_t network_checksum(const unsigned char* bytes, std::size_t count);
 // Writes `net` to `path`; false when the file cannot be written.
 bool write_network(const char* path, const Network& net);
 
 // --- The output ---
-// The network's score in centipawns for `side_to_move`, from both views' accumulators; the AVX2
+// The network's score in centipawns for `side_to_move` (within NETWORK_SCORE_MAX), from both
+// views' accumulators; the AVX2
 // copy where the processor has it, else the portable one.
 int network_output(const Network& net, const Accumulator& acc, int side_to_move);
 // The portable copy and the AVX2 copy (only where network_avx2_available), for the test that

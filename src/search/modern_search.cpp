@@ -125,6 +125,9 @@ bool make_line_move(SearchThread& t, Move& move, bool in_check) {
         return false;
     }
     add_move_to_line_sums(t.sums, move, piece);
+    if (t.limits.network != nullptr)
+        update_accumulator(*t.limits.network, t.network_line.at[t.pos.ply - 1],
+                           t.network_line.at[t.pos.ply], move, piece);
     StackEntry& parent = t.stack[t.pos.ply - 1];
     StackEntry& node = t.stack[t.pos.ply];
     parent.move = move;
@@ -160,6 +163,9 @@ NullSave make_null_move(SearchThread& t) {
     parent.move = NO_MOVE;
     parent.continuation = nullptr;
     ++t.pos.ply;
+    // The pieces stay where they are, and each view's accumulator with them.
+    if (t.limits.network != nullptr)
+        t.network_line.at[t.pos.ply] = t.network_line.at[t.pos.ply - 1];
     StackEntry& node = t.stack[t.pos.ply];
     node.extras = castling_en_passant_key(t.pos);
     node.key = parent.key ^ parent.extras ^ node.extras ^ WHITE_TO_MOVE_KEY;
@@ -179,6 +185,8 @@ void unmake_null_move(SearchThread& t, const NullSave& save) {
 
 // The evaluation of the position at the end of the line, by its pieces and side to move.
 int static_evaluation(SearchThread& t) {
+    if (t.limits.network != nullptr)
+        return network_output(*t.limits.network, t.network_line.at[t.pos.ply], t.pos.side_to_move);
     const StackEntry& node = t.stack[t.pos.ply];
     return evaluate_tapered_line(t.pos, t.sums, t.eval, node.key ^ node.extras);
 }
@@ -819,6 +827,8 @@ void start_search(SearchThread& t, TranspositionTable& table, const SearchLimits
     start_time(t.time, limits, read_clock(t));
     init_reductions(t);
     sum_pieces(t.pos, t.sums);
+    if (limits.network != nullptr)
+        refresh_accumulator(*limits.network, t.pos, t.network_line.at[t.pos.ply]);
     t.pos.captures_only = 0;
     collect_game_keys(t);
     keep_out_root_moves(t);

@@ -8,6 +8,7 @@
 
 #include "board/position.h"
 #include "board/zobrist.h"
+#include "eval/accumulator.h"
 #include "eval/tapered_eval.h"
 #include "search/history.h"
 #include "search/search_api.h"
@@ -52,6 +53,7 @@ struct SearchThread {
     Position pos;                        // the position searched: the root, then the line
     PieceSums sums;                      // the pieces of `pos`, kept along the line
     EvalState eval;                      // the evaluation's tables and cache
+    NetworkLine network_line;            // the network's accumulators, used with limits.network
     TranspositionTable* table = nullptr; // set for the duration of a search
     SearchLimits limits{};
     SearchHooks hooks{};

@@ -15,6 +15,7 @@ struct TableRules {
     int probe_depth = DEFAULT_TABLE_PROBE_DEPTH; // nodes this many plies from the horizon or more
     bool fifty_move_rule = true;                 // cursed wins and blessed losses count as draws
 };
+struct Network;
 
 // How long and how deep a search may go.
 struct SearchLimits {
@@ -31,6 +32,9 @@ struct SearchLimits {
     const Move* root_moves = nullptr;
     int root_move_count = 0;
     TableRules tables{};
+    // The network the search evaluates with, null for the tapered evaluation; read-only until
+    // the search returns.
+    const Network* network = nullptr;
 };
 
 // A new best root move or a finished iteration.
