@@ -19,6 +19,8 @@
 #include "engine/network_option.h"
 #include "eval/accumulator.h"
 #include "eval/network.h"
+#include "search/search_pool.h"
+#include "search/transposition.h"
 
 namespace {
 
@@ -47,6 +49,12 @@ Position position_of(const char* fen) {
     EXPECT_TRUE(read_fen(pos, fen)) << fen;
     pos.ply = 1;
     return pos;
+}
+
+std::string write_bytes(const std::string& name, const std::string& bytes) {
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
 }
 
 bool same_accumulator(const Accumulator& a, const Accumulator& b) {
@@ -178,13 +186,49 @@ TEST(NetworkTest, PortableAndAvx2OutputsAgree) {
     EXPECT_GT(compared, 500);
 }
 
-// --- The file ---
-
-std::string write_bytes(const std::string& name, const std::string& bytes) {
-    const std::string path = ::testing::TempDir() + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+// The search evaluates with the network on every thread: helpers share it read-only.
+TEST(NetworkTest, ModernSearchEvaluatesWithTheNetwork) {
+    const auto net = random_network(12);
+    SearchPool pool;
+    ASSERT_EQ(set_search_threads(pool, 2), 2);
+    TranspositionTable table;
+    ASSERT_TRUE(resize_table(table, 1));
+    for (const char* start : STARTS) {
+        const Position root = position_of(start);
+        SearchLimits limits{0, 0, 6};
+        limits.allotment_seconds = limits.hard_seconds = 1e9;
+        limits.network = net.get();
+        clear_table(table);
+        const SearchResult result = search_with_pool(pool, root, table, limits, SearchHooks{});
+        Position pos = root;
+        bool legal = false;
+        for (const Move& move : legal_moves_of(pos))
+            legal = legal || (move.from == result.move.from && move.to == result.move.to);
+        EXPECT_TRUE(legal) << start;
+        EXPECT_GE(result.depth, 6) << start;
+    }
 }
+
+// The search gets the network only when Evaluation names it and one is loaded.
+TEST(NetworkTest, EvaluationOptionChoosesTheNetworkWhenOneIsLoaded) {
+    const auto net = random_network(13);
+    const std::string path = write_bytes("network_choice.nnue", network_file_bytes(*net));
+    const char* problem = "";
+    ASSERT_TRUE(set_eval_file("", problem));
+    ASSERT_TRUE(select_evaluation("network"));
+    EXPECT_EQ(search_network(), nullptr);
+    ASSERT_TRUE(set_eval_file(path.c_str(), problem));
+    ASSERT_NE(search_network(), nullptr);
+    EXPECT_EQ(search_network(), loaded_network());
+    EXPECT_FALSE(select_evaluation("neural"));
+    EXPECT_NE(search_network(), nullptr);
+    ASSERT_TRUE(select_evaluation("Tapered"));
+    EXPECT_EQ(search_network(), nullptr);
+    ASSERT_TRUE(set_eval_file("", problem));
+    std::remove(path.c_str());
+}
+
+// --- The file ---
 
 // Writes a fresh checksum over a file's changed bytes.
 void reseal(std::string& bytes) {

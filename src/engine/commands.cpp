@@ -165,7 +165,9 @@ void send_features() {
              "option=\"Syzygy50MoveRule -check %d\"\n",
              syzygy_rules().probe_depth, MAX_TABLE_PROBE_DEPTH,
              syzygy_rules().fifty_move_rule ? 1 : 0);
-    send("feature option=\"EvalFile -file \"\n");
+    const bool network = network_evaluation_chosen();
+    send("feature option=\"EvalFile -file \" option=\"Evaluation -combo %s%s /// %s%s\"\n",
+         network ? "" : "*", TAPERED_EVALUATION, network ? "*" : "", NETWORK_EVALUATION);
     send("feature done=1\n");
 }
 
@@ -407,6 +409,11 @@ int option_command(const char* line, const char* arguments) {
             send("tellusererror Error (bad network file): %s: %s; %s\n", file, problem,
                  loaded_network() != nullptr ? "the network loaded before stays in use"
                                              : "no network is loaded");
+    } else if (const char* evaluation = value_of("Evaluation")) {
+        if (inside_search)
+            reject("search in progress", line);
+        else
+            accepted = select_evaluation(evaluation);
     } else if (const char* lines = value_of("MultiPV")) {
         accepted = read_integer(lines, 1, MAX_MULTIPV, number) && set_multipv(number);
         // An analysis starts again to show the lines asked for.

@@ -15,6 +15,7 @@
 #include "engine/commands.h"
 #include "engine/history.h"
 #include "engine/parse_move.h"
+#include "engine/network_option.h"
 #include "engine/strength.h"
 #include "engine/tablebase_option.h"
 #include "engine/uci.h"
@@ -290,9 +291,10 @@ void report_played_move(const SearchResult& result) {
     send_uci_report(report);
 }
 
-SearchResult run_modern_search(const SearchLimits& limits) {
+SearchResult run_modern_search(SearchLimits limits) {
     ready_modern_tables();
     modern.last_reported_move = NO_MOVE;
+    limits.network = search_network();
     return search_with_pool(modern.pool, position, modern.table, limits, MODERN_HOOKS);
 }
 
@@ -325,7 +327,8 @@ void prepare_modern_bench() {
 }
 
 SearchResult modern_bench_search(int depth) {
-    const SearchLimits limits{NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, depth};
+    SearchLimits limits{NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, depth};
+    limits.network = search_network();
     const SearchHooks hooks{nullptr, nullptr, nullptr, nullptr};
     return search_with_pool(modern.pool, position, modern.table, limits, hooks);
 }

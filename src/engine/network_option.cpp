@@ -1,13 +1,15 @@
-// The network EvalFile names, read whole when the option is set.
+// The network EvalFile names, read whole when the option is set, and the choice of Evaluation.
 #include "engine/network_option.h"
 
 #include <memory>
+#include <strings.h>
 
 namespace tarvik {
 
 namespace {
 
 std::unique_ptr<Network> network; // the loaded network, null for none
+bool network_chosen = false;      // Evaluation is "network"
 
 } // namespace
 
@@ -26,8 +28,26 @@ bool set_eval_file(const char* path, const char*& problem) {
     return true;
 }
 
+bool select_evaluation(const char* name) {
+    if (strcasecmp(name, TAPERED_EVALUATION) == 0)
+        network_chosen = false;
+    else if (strcasecmp(name, NETWORK_EVALUATION) == 0)
+        network_chosen = true;
+    else
+        return false;
+    return true;
+}
+
+bool network_evaluation_chosen() {
+    return network_chosen;
+}
+
 const Network* loaded_network() {
     return network.get();
+}
+
+const Network* search_network() {
+    return network_chosen ? network.get() : nullptr;
 }
 
 } // namespace tarvik

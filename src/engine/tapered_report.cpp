@@ -1,7 +1,10 @@
-// The tapered evaluation term by term, so a user can see why the engine likes a position.
+// The tapered evaluation term by term, so a user can see why the engine likes a position, and
+// the loaded network's score beside it.
 #include "engine/tapered_report.h"
 
 #include "board/position.h"
+#include "engine/network_option.h"
+#include "eval/accumulator.h"
 #include "eval/tapered_eval.h"
 #include "io/send.h"
 
@@ -29,6 +32,12 @@ void print_tapered_evaluation() {
     send("endgame scale: %d of %d\n", trace.scale, SCALE_NORMAL);
     send("total for White: %d\n", blend(mg, eg, trace.phase, trace.scale));
     send("total for the side to move: %d\n", score);
+    if (const Network* net = loaded_network()) {
+        const int network_score = evaluate_network(*net, position);
+        send("network for White: %d\n",
+             position.side_to_move == WHITE ? network_score : -network_score);
+        send("network for the side to move: %d\n", network_score);
+    }
 }
 
 } // namespace tarvik

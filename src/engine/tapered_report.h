@@ -4,7 +4,7 @@
 namespace tarvik {
 
 // Prints every term of the tapered evaluation of the current position by side and phase, the
-// phase, the endgame scale and the blended total.
+// phase, the endgame scale and the blended total; with a network loaded, its score as well.
 void print_tapered_evaluation();
 
 } // namespace tarvik

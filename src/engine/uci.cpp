@@ -129,6 +129,9 @@ void send_identity() {
     }
     send("option name UCI_Chess960 type check default false\n");
     send("option name EvalFile type string default <empty>\n");
+    send("option name Evaluation type combo default %s var %s var %s\n",
+         network_evaluation_chosen() ? NETWORK_EVALUATION : TAPERED_EVALUATION, TAPERED_EVALUATION,
+         NETWORK_EVALUATION);
     int tunable_count = 0;
     const Tunable* list = tunables(tunable_count);
     for (int i = 0; i < tunable_count; ++i)
@@ -344,6 +347,8 @@ bool apply_option(const Tokens& tokens) {
                                              : "no network is loaded");
         return true;
     }
+    if (same_name(name, "Evaluation") && has_value)
+        return select_evaluation(value);
     if (same_name(name, "Hash") && has_value && read_count(value, number))
         return set_hash_megabytes(number);
     if (same_name(name, "Move Overhead") && has_value && read_count(value, number))
