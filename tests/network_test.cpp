@@ -187,7 +187,7 @@ TEST(NetworkTest, PortableAndAvx2OutputsAgree) {
 }
 
 // The search evaluates with the network on every thread: helpers share it read-only.
-TEST(NetworkTest, ModernSearchEvaluatesWithTheNetwork) {
+TEST(NetworkTest, ModernSearchOnTwoThreadsEvaluatesWithTheNetwork) {
     const auto net = random_network(12);
     SearchPool pool;
     ASSERT_EQ(set_search_threads(pool, 2), 2);

@@ -37,6 +37,7 @@ constexpr int NETWORK_SCORE_MAX = 10000;
 constexpr std::uint32_t NETWORK_MAGIC = 0x4e4e5654; // "TVNN" in the file's first four bytes
 constexpr std::uint32_t NETWORK_VERSION = 1;
 constexpr int NETWORK_HEADER_WORDS = 7;
+// The header, the feature weights and biases, the output weights, the output bias, the checksum.
 constexpr long NETWORK_FILE_BYTES = 4L * NETWORK_HEADER_WORDS +
                                     2L * NETWORK_INPUTS * NETWORK_HIDDEN + 2L * NETWORK_HIDDEN +
                                     2L * 2 * NETWORK_HIDDEN + 4 + 4;
