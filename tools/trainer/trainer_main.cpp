@@ -1,16 +1,14 @@
 // tarvik_trainer: trains the evaluation network on the positions tools/network_data writes.
 //   tarvik_trainer OUT DATA... [--epochs N] [--rate R] [--batch N] [--threads T] [--lambda L]
 //                  [--step-epochs N] [--step-factor F] [--hold-out F] [--seed S]
-// reads every DATA file (see training_set.h), keeps a share of the positions (--hold-out) out of
-// the training to check the fit, trains, printing both losses each epoch, and writes the
-// quantised network to OUT (see src/eval/network.h). Exit status 1 on a bad argument or input,
-// with the reason on standard error.
-#include <algorithm>
+// reads every DATA file (see training_set.h), keeps the last share of the positions read
+// (--hold-out: whole games) out of the training to check the fit, trains, printing both losses each
+// epoch, and writes the quantised network to OUT (see src/eval/network.h). Exit status 1 on a bad
+// argument or input, with the reason on standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "network_training.h"
@@ -108,10 +106,9 @@ int main(int argc, char** argv) {
     for (const char* path : data)
         if (!read_set(path, train))
             return 1;
-    // The held-out positions are drawn at random, so that no one game's run of positions lands
-    // on one side only by the files' order.
-    std::mt19937_64 random(options.seed);
-    std::shuffle(train.begin(), train.end(), random);
+    // The held-out positions are the last ones read: whole games, as the files keep each game's
+    // positions together. Positions of one game are alike, so a share drawn at random would
+    // check the fit on games it was trained on.
     const auto held_count = static_cast<long>(static_cast<double>(train.size()) * hold_out);
     const std::vector<TrainingPosition> held_out(train.end() - held_count, train.end());
     train.resize(train.size() - held_count);
