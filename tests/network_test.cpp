@@ -83,13 +83,19 @@ bool is_special(const Position& pos, const Move& m) {
            is_piece(m.captured);
 }
 
-// Starts with castling both ways, en passant, promotions and captures within reach.
-const char* const STARTS[] = {
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
-    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-    "r3k2r/1P4P1/8/3pP3/8/8/1p4p1/R3K2R w KQkq d6 0 1",
+// Starts with castling both ways, en passant, promotions and captures within reach; in Chess960
+// kings that castle onto their rook's square or stay where they are.
+const struct {
+    const char* fen;
+    bool chess960;
+} STARTS[] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", false},
+    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", false},
+    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", false},
+    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", false},
+    {"r3k2r/1P4P1/8/3pP3/8/8/1p4p1/R3K2R w KQkq d6 0 1", false},
+    {"1r4kr/8/8/8/8/8/8/1R4KR w HBhb - 0 1", true},
+    {"rk5r/8/8/8/8/8/8/RK5R w HAha - 0 1", true},
 };
 
 // Random games, the same every run: after every move (each legal move of each position, and
@@ -102,7 +108,8 @@ TEST(NetworkTest, IncrementalAccumulatorEqualsRecomputation) {
     std::mt19937 random(20270101);
     auto line = std::make_unique<NetworkLine>();
     Accumulator fresh;
-    for (const char* start : STARTS) {
+    for (const auto& [start, in_chess960] : STARTS) {
+        chess960 = in_chess960;
         for (int game = 0; game < GAMES_PER_START; ++game) {
             Position pos = position_of(start);
             refresh_accumulator(*net, pos, line->at[0]);
@@ -137,6 +144,7 @@ TEST(NetworkTest, IncrementalAccumulatorEqualsRecomputation) {
             }
         }
     }
+    chess960 = false;
 }
 
 // The colour-mirrored twin: ranks flipped, colours swapped, the other side to move.
@@ -164,7 +172,8 @@ TEST(NetworkTest, PortableAndAvx2OutputsAgree) {
     int compared = 0;
     for (unsigned seed = 3; seed < 6; ++seed) {
         const auto net = random_network(seed);
-        for (const char* start : STARTS) {
+        for (const auto& [start, in_chess960] : STARTS) {
+            chess960 = in_chess960;
             Position pos = position_of(start);
             for (int n = 0; n < 40; ++n) {
                 Accumulator acc;
@@ -183,6 +192,7 @@ TEST(NetworkTest, PortableAndAvx2OutputsAgree) {
             }
         }
     }
+    chess960 = false;
     EXPECT_GT(compared, 500);
 }
 
@@ -193,7 +203,8 @@ TEST(NetworkTest, ModernSearchOnTwoThreadsEvaluatesWithTheNetwork) {
     ASSERT_EQ(set_search_threads(pool, 2), 2);
     TranspositionTable table;
     ASSERT_TRUE(resize_table(table, 1));
-    for (const char* start : STARTS) {
+    for (const auto& [start, in_chess960] : STARTS) {
+        chess960 = in_chess960;
         const Position root = position_of(start);
         SearchLimits limits{0, 0, 6};
         limits.allotment_seconds = limits.hard_seconds = 1e9;
@@ -207,6 +218,7 @@ TEST(NetworkTest, ModernSearchOnTwoThreadsEvaluatesWithTheNetwork) {
         EXPECT_TRUE(legal) << start;
         EXPECT_GE(result.depth, 6) << start;
     }
+    chess960 = false;
 }
 
 // The search gets the network only when Evaluation names it and one is loaded.

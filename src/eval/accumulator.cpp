@@ -55,11 +55,6 @@ void apply_changes(const Network& net, const Accumulator& before, Accumulator& a
 
 } // namespace
 
-void castling_rook_squares(const Move& move, Square& from, Square& to) {
-    from = CASTLINGS[move.castle].rook_from;
-    to = CASTLINGS[move.castle].rook_to;
-}
-
 void refresh_accumulator(const Network& net, const Position& pos, Accumulator& acc) {
     for (int side : {WHITE, BLACK}) {
         std::int16_t* out = acc.values[side];
@@ -80,6 +75,17 @@ void refresh_accumulator(const Network& net, const Position& pos, Accumulator& a
 void update_accumulator(const Network& net, const Accumulator& before, Accumulator& after,
                         const Move& move, int piece) {
     FeatureChanges c;
+    if (move.castle != NO_CASTLE) {
+        // In Chess960 the king may take its rook's square or stay where it is: the squares come
+        // from the castling, not from the move's target.
+        const CastleSquares s = castle_squares(move);
+        remove_piece(c, s.king, s.king_from);
+        add_piece(c, s.king, s.king_to);
+        remove_piece(c, s.rook, s.rook_from);
+        add_piece(c, s.rook, s.rook_to);
+        apply_changes(net, before, after, c);
+        return;
+    }
     remove_piece(c, piece, move.from);
     add_piece(c, move.promotion != 0 ? move.promotion : piece, move.to);
     if (is_piece(move.captured))
@@ -87,12 +93,6 @@ void update_accumulator(const Network& net, const Accumulator& before, Accumulat
     if (move.en_passant) {
         const bool white = piece == W_PAWN;
         remove_piece(c, white ? B_PAWN : W_PAWN, white ? move.to - 12 : move.to + 12);
-    } else if (move.castle != NO_CASTLE) {
-        Square rook_from, rook_to;
-        castling_rook_squares(move, rook_from, rook_to);
-        const Piece rook = CASTLINGS[move.castle].rook;
-        remove_piece(c, rook, rook_from);
-        add_piece(c, rook, rook_to);
     }
     apply_changes(net, before, after, c);
 }

@@ -22,7 +22,5 @@ void update_accumulator(const Network& net, const Accumulator& before, Accumulat
                         const Move& move, int piece);
 // The network's score of `pos` in centipawns for the side to move, summed from scratch.
 int evaluate_network(const Network& net, const Position& pos);
-// The rook's squares before and after the castling `move`.
-void castling_rook_squares(const Move& move, Square& from, Square& to);
 
 } // namespace tarvik
