@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -68,6 +70,8 @@ EngineRun run_engine(const EngineOptions& options) {
     for (const auto& [name, content] : options.files)
         std::ofstream(directory + "/" + name, std::ios::binary) << content;
 
+    // Standard error goes to a file beside the working directory, named before the fork.
+    const std::string error_file = directory + ".stderr";
     int to_engine[2], from_engine[2];
     if (::pipe(to_engine) != 0 || ::pipe(from_engine) != 0)
         return {};
@@ -76,6 +80,9 @@ EngineRun run_engine(const EngineOptions& options) {
     if (pid == 0) {
         ::dup2(to_engine[0], 0);
         ::dup2(from_engine[1], 1);
+        const int errors = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (errors >= 0)
+            ::dup2(errors, 2);
         ::close(to_engine[1]);
         ::close(from_engine[0]);
         if (::chdir(directory.c_str()) != 0)
@@ -132,6 +139,10 @@ EngineRun run_engine(const EngineOptions& options) {
     ::waitpid(pid, &status, 0);
     ::close(from_engine[0]);
     run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream error_stream(error_file, std::ios::binary);
+    run.errors.assign(std::istreambuf_iterator<char>(error_stream), {});
+    std::cerr << run.errors;
+    std::filesystem::remove(error_file);
     std::filesystem::remove_all(directory);
     return run;
 }

@@ -10,6 +10,7 @@ namespace tarvik_test {
 
 struct EngineRun {
     std::string output;   // everything the engine wrote to standard output
+    std::string errors;   // everything it wrote to standard error (also passed on to ours)
     int exit_status = -1; // exit status, or -1 when it was killed (crash or time-out)
     bool timed_out = false;
 };

@@ -391,4 +391,22 @@ TEST(SyzygyBinary, TablesChooseTheMoveInBothProtocols) {
     EXPECT_FALSE(has_line_starting(xboard.output, "tellusererror")) << xboard.output;
 }
 
+// Letting go of tables it has probed, the library writes to standard error, which GUIs log as
+// the engine's errors: unloading and loading again after a probe writes nothing there.
+TEST(SyzygyBinary, ReloadingProbedTablesWritesNoErrors) {
+    if (!tablebases_supported() || !std::filesystem::exists(TABLES + "/KPvK.rtbw"))
+        GTEST_SKIP() << "no libfathom or no Syzygy tables in " << TABLES;
+    const std::string load = "setoption name SyzygyPath value " + TABLES + "\n";
+    EngineOptions options;
+    options.writes = {MODERN_UCI + load +
+                          "position fen 3k4/8/8/8/8/8/3P4/2K5 w - - 0 1\n"
+                          "go depth 2\n",
+                      "setoption name SyzygyPath value <empty>\n" + load + "isready\n"};
+    options.await_lines = {{"", 0}, {"bestmove", 1}};
+    options.close_after = "readyok";
+    const EngineRun run = run_engine(options);
+    EXPECT_TRUE(has_line_starting(run.output, "readyok")) << run.output;
+    EXPECT_EQ(run.errors, "");
+}
+
 } // namespace

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "board/legal_moves.h"
 #include "board/zobrist.h"
@@ -214,6 +216,26 @@ int warm_slot(std::uint64_t key) {
 // thread probes the root.
 TbRootMoves root_ranks;
 
+// Loads the tables of `path` ("" unloads them) with standard error kept from Fathom: letting go
+// of tables it has mapped, Debian's Fathom prints "munmap: ..." lines there, which GUIs would log
+// as the engine's errors. Nothing else writes there meanwhile: tables load between searches.
+bool init_quietly(const char* path) {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0)
+        dup2(null, STDERR_FILENO);
+    const bool loaded = tb_init(path);
+    std::fflush(stderr);
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (null >= 0)
+        close(null);
+    return loaded;
+}
+
 } // namespace
 
 bool tablebases_supported() {
@@ -226,7 +248,7 @@ bool load_tablebases(const char* path, char* problem) {
     loaded_pieces = 0;
     for (std::atomic<std::uint64_t>& slot : warm)
         slot.store(0, std::memory_order_relaxed);
-    if (tb_init(good ? path : "") && good && path[0] != 0)
+    if (init_quietly(good ? path : "") && good && path[0] != 0)
         loaded_pieces = static_cast<int>(TB_LARGEST);
     return good;
 }
