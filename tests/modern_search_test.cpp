@@ -453,6 +453,15 @@ bool histories_in_bounds(const SearchThread& t, bool& any) {
                 for (std::int16_t value : target_piece)
                     if (!check(value))
                         return false;
+    for (const auto& piece : t.capture_history)
+        for (const auto& target : piece)
+            for (std::int16_t value : target)
+                if (!check(value))
+                    return false;
+    for (const auto& side : t.correction)
+        for (std::int16_t value : side)
+            if (!check(value) || std::abs(value) > CORRECTION_LIMIT_CP * CORRECTION_GRAIN)
+                return false;
     return true;
 }
 
@@ -613,7 +622,7 @@ TEST(Bench, ModernNodeSignatureAtDepthEight) {
     for (const std::string& line : lines_of(run.output))
         if (line.rfind("Nodes searched: ", 0) == 0)
             total = std::stol(line.substr(16));
-    EXPECT_EQ(total, 162483) << run.output;
+    EXPECT_EQ(total, 165015) << run.output;
 }
 
 } // namespace

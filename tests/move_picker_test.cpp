@@ -46,7 +46,7 @@ const PickerCase PICKER_CASES[] = {
 class StagedPicker : public ::testing::TestWithParam<PickerCase> {};
 
 // Histories at their bounds, a previous move's continuation row among them, score quiet moves
-// as high and as low as they go.
+// and captures as high and as low as they go.
 void fill_histories(SearchThread& t) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> credit(-HISTORY_MAX, HISTORY_MAX);
@@ -59,6 +59,10 @@ void fill_histories(SearchThread& t) {
             for (auto& target_piece : row)
                 for (std::int16_t& value : target_piece)
                     value = static_cast<std::int16_t>(credit(random));
+    for (auto& piece : t.capture_history)
+        for (auto& target : piece)
+            for (std::int16_t& value : target)
+                value = static_cast<std::int16_t>(credit(random));
     t.stack[0].continuation = &t.continuation[W_KNIGHT - 1][history_square(F3)];
 }
 

@@ -28,7 +28,11 @@ constexpr int COUNTER_MOVE_SCORE = KILLER1_SCORE - 2;
 constexpr int LOSING_CAPTURE_BASE = -3 * BAND; // below every history score
 constexpr int UNDER_PROMOTION_SCORE = -5 * BAND;
 constexpr int VICTIM_WEIGHT = 16;
-static_assert(3 * HISTORY_MAX < BAND / 2 && VICTIM_WEIGHT * 2 * SEE_QUEEN < BAND / 2);
+// A capture's credit counts as this fraction of its victim's weight: the best capture history
+// is worth about a knight more in the victim.
+constexpr int CAPTURE_HISTORY_DIVISOR = 4;
+static_assert(3 * HISTORY_MAX < BAND / 2 &&
+              VICTIM_WEIGHT * 2 * SEE_QUEEN + HISTORY_MAX / CAPTURE_HISTORY_DIVISOR < BAND / 2);
 // A waiting quiet move comes after every winning capture and before the killers.
 static_assert(PENDING_QUIET_SCORE - BAND / 2 >= KILLER1_SCORE &&
               PENDING_QUIET_SCORE + BAND / 2 <= GOOD_CAPTURE_BASE);
@@ -66,19 +70,21 @@ bool is_under_promotion(const Move& move) {
     return move.promotion != 0 && move.promotion != W_QUEEN && move.promotion != B_QUEEN;
 }
 
-// A capture or queening scored as winning; one that takes a piece worth less than its capturer
-// is marked for its exchange to be worked out when it comes up.
-int capture_score(MovePicker& picker, const Position& pos, int i) {
+// A capture or queening scored as winning, by victim, attacker and its credit; one that takes a
+// piece worth less than its capturer is marked for its exchange to be worked out when it comes
+// up.
+int capture_score(MovePicker& picker, const SearchThread& t, int i) {
     const Move& move = picker.list.moves[i];
     picker.exchange_unknown[i] =
-        SEE_VALUE[static_cast<unsigned char>(move.captured)] < SEE_VALUE[pos.board[move.from]];
-    return GOOD_CAPTURE_BASE + mvv_lva(pos, move);
+        SEE_VALUE[static_cast<unsigned char>(move.captured)] < SEE_VALUE[t.pos.board[move.from]];
+    return GOOD_CAPTURE_BASE + mvv_lva(t.pos, move) +
+           capture_credit(t, move) / CAPTURE_HISTORY_DIVISOR;
 }
 
 // A capture or promotion: under-promotions go below every other move.
-int noisy_score(MovePicker& picker, const Position& pos, int i) {
+int noisy_score(MovePicker& picker, const SearchThread& t, int i) {
     return is_under_promotion(picker.list.moves[i]) ? UNDER_PROMOTION_SCORE
-                                                    : capture_score(picker, pos, i);
+                                                    : capture_score(picker, t, i);
 }
 
 // The exchange of a move marked by capture_score: true when it does not lose material and the
@@ -161,14 +167,14 @@ template <typename ScoreOf> void key_list(MovePicker& picker, ScoreOf score_of) 
 // Scores the captures of a freshly generated list; the quiet moves wait. The hash move, tried
 // already, stays in its place, so that moves of equal scores keep the generator's order, but
 // below every other move.
-void score_list_after_hash_move(MovePicker& picker, const Position& pos, const Move& hash_move) {
+void score_list_after_hash_move(MovePicker& picker, const SearchThread& t, const Move& hash_move) {
     const std::uint64_t hash = move_text(hash_move);
     key_list(picker, [&](const Move& m, int i) {
         if (move_text(m) == hash)
             return TRIED_HASH_MOVE_SCORE;
         if (is_quiet(m))
             return PENDING_QUIET_SCORE;
-        return noisy_score(picker, pos, i);
+        return noisy_score(picker, t, i);
     });
 }
 
@@ -204,7 +210,7 @@ void score_moves(MovePicker& picker, const SearchThread& t, const Move& hash_mov
         if (text == hash)
             return HASH_MOVE_SCORE;
         if (!is_quiet(m))
-            return noisy_score(picker, t.pos, i);
+            return noisy_score(picker, t, i);
         return quiet_score(quiets, m, text);
     });
 }
@@ -227,7 +233,7 @@ bool next_move_early_stages(StagedPicker& staged, SearchThread& t, Move*& move, 
     MovePicker& picker = staged.picker;
     picker.list.count = 0;
     generate_moves(t.pos, picker.list);
-    score_list_after_hash_move(picker, t.pos, staged.hash_move);
+    score_list_after_hash_move(picker, t, staged.hash_move);
     staged.stage = STAGE_CAPTURES;
     return next_staged_move(staged, t, move, score);
 }
@@ -241,12 +247,12 @@ void score_quiet_moves(MovePicker& picker, const SearchThread& t) {
     }
 }
 
-void score_captures(MovePicker& picker, const Position& pos, const Move& hash_move) {
+void score_captures(MovePicker& picker, const SearchThread& t, const Move& hash_move) {
     const std::uint64_t hash = move_text(hash_move);
     key_list(picker, [&](const Move& m, int i) {
         if (move_text(m) == hash)
             return HASH_MOVE_SCORE;
-        return noisy_score(picker, pos, i);
+        return noisy_score(picker, t, i);
     });
 }
 
@@ -262,6 +268,16 @@ void drop_quiet_moves(MovePicker& picker) {
     }
     picker.list.count = kept;
     pad_keys(picker);
+}
+
+std::int16_t& capture_credit(SearchThread& t, const Move& move) {
+    return t
+        .capture_history[t.pos.board[move.from] - 1][history_square(move.to)][captured_kind(move)];
+}
+
+int capture_credit(const SearchThread& t, const Move& move) {
+    return t
+        .capture_history[t.pos.board[move.from] - 1][history_square(move.to)][captured_kind(move)];
 }
 
 int worst_continuation(const SearchThread& t, const Move& move) {

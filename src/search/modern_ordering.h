@@ -1,8 +1,8 @@
-// Move ordering of the modern search: the hash move, winning captures by victim and attacker,
-// killers, the counter-move, quiet moves by their histories, losing captures last. The hash move is
-// tried before any move is generated; the quiet moves are scored only once the winning captures are
-// done, with the history those captures' searches left. Moves are picked best first, so a
-// cut-off spares the rest of the work.
+// Move ordering of the modern search: the hash move, winning captures by victim, attacker and
+// credit, killers, the counter-move, quiet moves by their histories, losing captures last. The
+// hash move is tried before any move is generated; the quiet moves are scored only once the
+// winning captures are done, with the history those captures' searches left. Moves are picked
+// best first, so a cut-off spares the rest of the work.
 #pragma once
 
 #include <cstdint>
@@ -59,11 +59,15 @@ void start_staged_moves(StagedPicker& staged, const SearchThread& t, const Move&
 // The next move of the thread's node, or false when none is left; `score` gets its ordering
 // score. Generates the moves after the hash move. Reads the position, sums and tables.
 inline bool next_staged_move(StagedPicker& staged, SearchThread& t, Move*& move, int& score);
-// Scores a captures-only list of `pos` by SEE and victim, for quiescence.
-void score_captures(MovePicker& picker, const Position& pos, const Move& hash_move);
+// Scores a captures-only list of the thread's position by victim, attacker and credit, for
+// quiescence.
+void score_captures(MovePicker& picker, const SearchThread& t, const Move& hash_move);
 // The best move not yet picked, or false when none is left; `score` gets its ordering score.
 // Reads the thread's position and sums, at the node the moves were scored for.
 inline bool pick_move(MovePicker& picker, const SearchThread& t, Move*& move, int& score);
+// The credit of a capture or promotion in the thread's position, to read or to change.
+int capture_credit(const SearchThread& t, const Move& move);
+std::int16_t& capture_credit(SearchThread& t, const Move& move);
 // The lower of a quiet move's two continuation credits at the thread's node: after the last
 // move and after the side's own move before it.
 int worst_continuation(const SearchThread& t, const Move& move);

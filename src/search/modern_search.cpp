@@ -98,6 +98,9 @@ TARVIK_TUNABLE(SINGULAR_MIN_DEPTH, 8, 4, 12);
 TARVIK_TUNABLE(SINGULAR_TABLE_DEPTH_SLACK, 3, 1, 6); // the entry is at most this much shallower
 TARVIK_TUNABLE(SINGULAR_MARGIN, 2, 1, 8);            // centipawns per ply
 
+// Scores beyond this are a table's win or loss, or a mate: no measure of the evaluation's error.
+constexpr int DECISIVE_BOUND = TABLE_WIN_SCORE - MAX_PLY;
+
 // History: credit depth^2 per cut-off, at most HISTORY_BONUS_MAX.
 TARVIK_TUNABLE(HISTORY_BONUS_MAX, 1600, 200, 8000);
 
@@ -191,6 +194,16 @@ int static_evaluation(SearchThread& t) {
     return evaluate_tapered_line(t.pos, t.sums, t.eval, node.key ^ node.extras);
 }
 
+std::int16_t& correction_entry(SearchThread& t) {
+    return t.correction[t.pos.side_to_move]
+                       [correction_index(t.sums.kinds[W_PAWN], t.sums.kinds[B_PAWN])];
+}
+
+// The static evaluation moved by what searches of positions with the same pawns found.
+int corrected_evaluation(SearchThread& t) {
+    return corrected_eval(static_evaluation(t), correction_entry(t));
+}
+
 // --- Draws and material ---
 
 bool insufficient_material(const PieceSums& sums) {
@@ -260,6 +273,18 @@ void add_quiet_history(SearchThread& t, const Move& move, int bonus) {
             add_history((*row)[piece][to], bonus);
 }
 
+// The moves tried at a node before the one that caused its cut-off.
+struct TriedMoves {
+    Move quiets[MAX_MOVES];
+    int quiet_count = 0;
+    Move noisy[MAX_MOVES]; // captures and promotions
+    int noisy_count = 0;
+};
+
+int history_bonus(int depth) {
+    return std::min(depth * depth, HISTORY_BONUS_MAX);
+}
+
 // A quiet move caused a cut-off: it becomes a killer and the counter-move, gains history, and
 // the quiet moves tried before it lose as much.
 void reward_quiet(SearchThread& t, const Move& best, const Move* tried, int tried_count,
@@ -272,10 +297,22 @@ void reward_quiet(SearchThread& t, const Move& best, const Move* tried, int trie
     const StackEntry& parent = t.stack[t.pos.ply - 1];
     if (t.pos.ply > 1 && parent.move.from != 0)
         t.counter_moves[parent.piece][parent.move.to] = best;
-    const int bonus = std::min(depth * depth, HISTORY_BONUS_MAX);
+    const int bonus = history_bonus(depth);
     add_quiet_history(t, best, bonus);
     for (int i = 0; i < tried_count; ++i)
         add_quiet_history(t, tried[i], -bonus);
+}
+
+// A move caused a cut-off. A quiet one is rewarded as above; a capture or promotion gains its
+// credit. Either way the captures and promotions tried before it lose as much.
+void reward_cut(SearchThread& t, const Move& best, const TriedMoves& tried, int depth) {
+    const int bonus = history_bonus(depth);
+    if (is_quiet(best))
+        reward_quiet(t, best, tried.quiets, tried.quiet_count, depth);
+    else
+        add_history(capture_credit(t, best), bonus);
+    for (int i = 0; i < tried.noisy_count; ++i)
+        add_history(capture_credit(t, tried.noisy[i]), -bonus);
 }
 
 // --- Limits ---
@@ -380,7 +417,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     if (stop_now(t))
         return 0;
     if (t.pos.ply >= LAST_PLY)
-        return static_evaluation(t);
+        return corrected_evaluation(t);
 
     // Step 3: draws, and mate distance pruning.
     if (!root) {
@@ -435,8 +472,9 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
         }
     }
 
-    // Step 5: the static evaluation, and whether it rose since the side's last move.
-    const int eval = in_check_now ? -INFINITE : static_evaluation(t);
+    // Step 5: the corrected static evaluation, and whether it rose since the side's last move.
+    const int raw_eval = in_check_now ? -INFINITE : static_evaluation(t);
+    const int eval = in_check_now ? -INFINITE : corrected_eval(raw_eval, correction_entry(t));
     node.static_eval = eval;
     const bool improving =
         !in_check_now && t.pos.ply > 2 && eval > t.stack[t.pos.ply - 2].static_eval;
@@ -497,8 +535,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
     int best_score = table_floor;
     Move best_move = NO_MOVE;
     int legal = 0;
-    Move quiets_tried[MAX_MOVES];
-    int quiet_count = 0;
+    TriedMoves tried;
     Move* move = nullptr;
     int order_score = 0;
     while (next_staged_move(staged, t, move, order_score)) {
@@ -508,7 +545,7 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
         // Step 10a: pruning near the leaves, once a move that is not lost has been found.
         if (!root && !in_check_now && best_score > -MATE_BOUND) {
             if (quiet && depth <= LMP_DEPTH &&
-                quiet_count >= LMP_BASE + depth * depth / (improving ? 1 : 2)) {
+                tried.quiet_count >= LMP_BASE + depth * depth / (improving ? 1 : 2)) {
                 drop_quiet_moves(staged.picker);
                 continue;
             }
@@ -582,14 +619,15 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
                     t.root_best_score = score;
                 }
                 if (score >= beta) {
-                    if (quiet)
-                        reward_quiet(t, *move, quiets_tried, quiet_count, depth);
+                    reward_cut(t, *move, tried, depth);
                     break;
                 }
             }
         }
-        if (quiet && quiet_count < MAX_MOVES)
-            quiets_tried[quiet_count++] = *move;
+        if (quiet && tried.quiet_count < MAX_MOVES)
+            tried.quiets[tried.quiet_count++] = *move;
+        else if (!quiet && tried.noisy_count < MAX_MOVES)
+            tried.noisy[tried.noisy_count++] = *move;
     }
 
     // Step 11: mate or stalemate; with the one legal move left out, a fail low.
@@ -603,6 +641,12 @@ int search(SearchThread& t, int alpha, int beta, int depth) {
                                                  : BOUND_UPPER;
     if (!excluding)
         store_table(*t.table, node.key, t.pos.ply, best_score, depth, bound, best_move);
+    // Step 13: the correction learns how far a quiet result lay from the evaluation, when the
+    // bound says on which side.
+    if (!in_check_now && !excluding && (best_move.from == 0 || is_quiet(best_move)) &&
+        std::abs(best_score) < DECISIVE_BOUND && !(bound == BOUND_LOWER && best_score <= eval) &&
+        !(bound == BOUND_UPPER && best_score >= eval))
+        learn_correction(correction_entry(t), best_score - raw_eval, depth);
     return best_score;
 }
 
@@ -612,7 +656,7 @@ int quiescence(SearchThread& t, int alpha, int beta, int qply) {
     if (stop_now(t))
         return 0;
     if (t.pos.ply >= LAST_PLY)
-        return static_evaluation(t);
+        return corrected_evaluation(t);
 
     // Step 2: the transposition table.
     const bool pv_node = beta - alpha > 1;
@@ -627,11 +671,11 @@ int quiescence(SearchThread& t, int alpha, int beta, int qply) {
     // line only, so that captures that keep checking cannot go on without end.
     const bool in_check_now = node.in_check;
     if (in_check_now && qply >= QUIESCENCE_EVASION_PLIES)
-        return static_evaluation(t);
+        return corrected_evaluation(t);
     int best_score = -INFINITE;
     int stand_pat = -INFINITE;
     if (!in_check_now) {
-        stand_pat = static_evaluation(t);
+        stand_pat = corrected_evaluation(t);
         if (stand_pat >= beta)
             return stand_pat;
         alpha = std::max(alpha, stand_pat);
@@ -650,7 +694,7 @@ int quiescence(SearchThread& t, int alpha, int beta, int qply) {
         generate_captures(t.pos, picker.list, squares_of_side(t.sums, t.pos.side_to_move) | enemies,
                           enemies);
         t.pos.captures_only = 0;
-        score_captures(picker, t.pos, hit.move);
+        score_captures(picker, t, hit.move);
     }
 
     // Step 5: search them; losing captures and hopeless ones are skipped, and in check the
@@ -853,6 +897,8 @@ void clear_search_thread(SearchThread& t) {
     clear_eval_state(t.eval);
     std::memset(t.history, 0, sizeof t.history);
     std::memset(t.continuation, 0, sizeof t.continuation);
+    std::memset(t.capture_history, 0, sizeof t.capture_history);
+    std::memset(t.correction, 0, sizeof t.correction);
     for (auto& row : t.counter_moves)
         for (Move& m : row)
             m = NO_MOVE;

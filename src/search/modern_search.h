@@ -10,6 +10,7 @@
 #include "board/zobrist.h"
 #include "eval/accumulator.h"
 #include "eval/tapered_eval.h"
+#include "search/correction.h"
 #include "search/history.h"
 #include "search/search_api.h"
 #include "search/tablebase.h"
@@ -82,6 +83,8 @@ struct SearchThread {
     Move counter_moves[17][BOARD_CELLS];      // reply to the previous move, by its piece and target
     // Quiet move credits after an earlier move, by its piece (less one) and target.
     ContinuationRow continuation[HISTORY_PIECES][HISTORY_SQUARES];
+    CaptureHistory capture_history; // capture and promotion credits
+    CorrectionTable correction;     // the evaluation's corrections by side and pawns
     StackEntry stack[MAX_PLY + 2];
     // Keys (without castling and en passant) of the game's positions and then of the line:
     // entry game_key_count + ply - 1 is the position at `ply`.
