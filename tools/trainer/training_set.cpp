@@ -10,11 +10,7 @@
 
 namespace tarvik {
 
-namespace {
-
-constexpr int LINE_CAPACITY = 512; // characters of one input line, terminator included
-
-} // namespace
+namespace {} // namespace
 
 TrainingPosition training_position(const Position& pos, int score, float white_result) {
     TrainingPosition p{};
@@ -34,28 +30,19 @@ TrainingPosition training_position(const Position& pos, int score, float white_r
 }
 
 bool read_training_file(std::FILE* file, std::vector<TrainingPosition>& set, std::string& error) {
-    char line[LINE_CAPACITY];
     std::string fen;
     Position pos{};
-    for (long number = 1; std::fgets(line, sizeof line, file) != nullptr; ++number) {
-        auto fail = [&](const char* why) {
-            error = "line " + std::to_string(number) + ": " + why;
-            return false;
-        };
-        if (std::strchr(line, '\n') == nullptr && !std::feof(file))
-            return fail("longer than 510 characters");
+    return read_data_lines(file, error, [&](const char* line) -> const char* {
         int score = 0;
         float result = 0;
         const char* why = parse_scored_line(line, fen, score, result);
-        if (why != nullptr && *why == '\0')
-            continue;
         if (why != nullptr)
-            return fail(why);
+            return *why == '\0' ? nullptr : why;
         if (!read_fen(pos, fen.c_str()))
-            return fail("not a legal position");
+            return "not a legal position";
         set.push_back(training_position(pos, score, result));
-    }
-    return true;
+        return nullptr;
+    });
 }
 
 } // namespace tarvik

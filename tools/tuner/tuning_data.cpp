@@ -13,7 +13,6 @@ namespace tarvik {
 
 namespace {
 
-constexpr int LINE_CAPACITY = 512; // characters of one input line, terminator included
 constexpr int FEN_FIELDS = 4;
 
 struct ResultText {
@@ -90,25 +89,16 @@ const char* parse_scored_line(const char* line, std::string& fen, int& score, fl
 }
 
 bool read_tuning_file(std::FILE* file, TuningSet& set, std::string& error) {
-    char line[LINE_CAPACITY];
     std::string fen;
     EvalTrace trace;
-    for (long number = 1; std::fgets(line, sizeof line, file) != nullptr; ++number) {
-        auto fail = [&](const char* why) {
-            error = "line " + std::to_string(number) + ": " + why;
-            return false;
-        };
-        if (std::strchr(line, '\n') == nullptr && !std::feof(file))
-            return fail("longer than 510 characters");
+    return read_data_lines(file, error, [&](const char* line) -> const char* {
         float result = 0;
         const char* why = parse_tuning_line(line, fen, result);
-        if (why != nullptr && *why == '\0')
-            continue;
         if (why != nullptr)
-            return fail(why);
+            return *why == '\0' ? nullptr : why;
         set_initial_position(false);
         if (!set_position_from_fen(fen.c_str()))
-            return fail("not a legal position");
+            return "not a legal position";
         trace_tapered(position, trace);
         TuningPosition p;
         p.result = result;
@@ -123,8 +113,8 @@ bool read_tuning_file(std::FILE* file, TuningSet& set, std::string& error) {
         }
         p.count = static_cast<std::uint32_t>(set.entries.size() - p.first);
         set.positions.push_back(p);
-    }
-    return true;
+        return nullptr;
+    });
 }
 
 } // namespace tarvik

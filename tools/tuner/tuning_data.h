@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,23 @@ const char* parse_tuning_line(const char* line, std::string& fen, float& result)
 // parse_tuning_line for a line that must also hold the search's score, `ce SCORE;` in
 // centipawns for the side to move, as the network's training reads it.
 const char* parse_scored_line(const char* line, std::string& fen, int& score, float& result);
+// Reads `file` line by line: each line too long for LINE_CAPACITY or whose `take_line(line)`
+// gives a reason stops it, with "line N: reason" in `error` and false.
+constexpr int LINE_CAPACITY = 512; // characters of one input line, terminator included
+template <typename TakeLine>
+bool read_data_lines(std::FILE* file, std::string& error, TakeLine take_line) {
+    char line[LINE_CAPACITY];
+    for (long number = 1; std::fgets(line, sizeof line, file) != nullptr; ++number) {
+        const char* why = std::strchr(line, '\n') == nullptr && !std::feof(file)
+                              ? "longer than 510 characters"
+                              : take_line(line);
+        if (why != nullptr) {
+            error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        }
+    }
+    return true;
+}
 // Sets up each position of `file`, counts its weights and appends it to `set`. Returns false,
 // with "line N: reason" in `error`, at the first line that cannot be read or set up.
 bool read_tuning_file(std::FILE* file, TuningSet& set, std::string& error);
