@@ -18,6 +18,7 @@
 #include "board_state.h"
 #include "engine/network_option.h"
 #include "eval/accumulator.h"
+#include "eval/builtin_network.h"
 #include "eval/network.h"
 #include "search/search_pool.h"
 #include "search/transposition.h"
@@ -221,23 +222,36 @@ TEST(NetworkTest, ModernSearchOnTwoThreadsEvaluatesWithTheNetwork) {
     chess960 = false;
 }
 
-// The search gets the network only when Evaluation names it and one is loaded.
-TEST(NetworkTest, EvaluationOptionChoosesTheNetworkWhenOneIsLoaded) {
+// The search gets a network only when Evaluation names it: the built-in one, or the one read
+// from EvalFile until an empty path goes back to the built-in one.
+TEST(NetworkTest, EvaluationOptionChoosesTheNetworkInUse) {
+    ASSERT_NE(builtin_network(), nullptr);
     const auto net = random_network(13);
     const std::string path = write_bytes("network_choice.nnue", network_file_bytes(*net));
     const char* problem = "";
     ASSERT_TRUE(set_eval_file("", problem));
-    ASSERT_TRUE(select_evaluation("network"));
     EXPECT_EQ(search_network(), nullptr);
+    ASSERT_TRUE(select_evaluation("network"));
+    EXPECT_EQ(search_network(), builtin_network());
     ASSERT_TRUE(set_eval_file(path.c_str(), problem));
     ASSERT_NE(search_network(), nullptr);
     EXPECT_EQ(search_network(), loaded_network());
     EXPECT_FALSE(select_evaluation("neural"));
-    EXPECT_NE(search_network(), nullptr);
+    EXPECT_EQ(search_network(), loaded_network());
     ASSERT_TRUE(select_evaluation("Tapered"));
     EXPECT_EQ(search_network(), nullptr);
     ASSERT_TRUE(set_eval_file("", problem));
+    EXPECT_EQ(network_in_use(), builtin_network());
     std::remove(path.c_str());
+}
+
+// The program carries the network file of its sources, byte for byte.
+TEST(NetworkTest, BuiltInNetworkIsTheDataFile) {
+    ASSERT_NE(builtin_network(), nullptr);
+    auto file = std::make_unique<Network>();
+    const std::string path = std::string(TARVIK_SOURCE_DIR) + "/data/tarvik.nnue";
+    ASSERT_EQ(read_network(path.c_str(), *file), NetworkRead::READ);
+    EXPECT_EQ(network_file_bytes(*builtin_network()), network_file_bytes(*file));
 }
 
 // --- The file ---
@@ -280,8 +294,8 @@ const BadFileCase BAD_FILES[] = {
      NetworkRead::BAD_HEADER, "its header is not that of this network"},
     {"output_weight_too_large",
      [](std::string& b) {
-         b[OUTPUT_WEIGHTS_OFFSET] = static_cast<char>(NETWORK_OUTPUT_WEIGHT_MAX + 1);
-         b[OUTPUT_WEIGHTS_OFFSET + 1] = 0;
+         b[OUTPUT_WEIGHTS_OFFSET] = static_cast<char>((NETWORK_OUTPUT_WEIGHT_MAX + 1) & 0xff);
+         b[OUTPUT_WEIGHTS_OFFSET + 1] = static_cast<char>((NETWORK_OUTPUT_WEIGHT_MAX + 1) >> 8);
          reseal(b);
      },
      NetworkRead::OUT_OF_RANGE, "its output weights are out of range"},
@@ -316,6 +330,10 @@ TEST_P(BadNetworkFileTest, IsRefusedAndTheNetworkInUseStays) {
     EXPECT_EQ(network_file_bytes(*loaded_network()), good_bytes);
     ASSERT_TRUE(set_eval_file("", problem));
     EXPECT_EQ(loaded_network(), nullptr);
+    // Without a file read, the built-in network stays.
+    EXPECT_FALSE(set_eval_file(path.c_str(), problem));
+    EXPECT_EQ(network_in_use(), builtin_network());
+    EXPECT_STREQ(network_kept(), "the built-in network stays in use");
     std::remove(path.c_str());
     std::remove(good_path.c_str());
 }

@@ -2,12 +2,16 @@
 // and a network file that reads back to the same quantised weights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "board/setup.h"
 #include "board_state.h"
+#include "eval/accumulator.h"
 #include "eval/network.h"
 #include "network_training.h"
 #include "training_set.h"
@@ -118,6 +122,46 @@ TEST(TrainerTest, WrittenNetworkReadsBackTheSame) {
     EXPECT_EQ(read->feature_weights[NETWORK_INPUTS - 1][NETWORK_HIDDEN - 1],
               written->feature_weights[NETWORK_INPUTS - 1][NETWORK_HIDDEN - 1]);
     std::remove(path.c_str());
+}
+
+// Positions of every phase, with castling rights, en passant and promoted pieces.
+const char* const SAMPLE_FENS[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
+    "rnbqkb1r/pp1p1ppp/4pn2/2pP4/2P5/8/PP2PPPP/RNBQKBNR w KQkq c6 0 4",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
+    "4k3/8/8/8/8/8/3QP3/4K3 w - - 0 1",
+    "3qk3/8/8/8/8/8/4P3/4K3 b - - 0 1",
+    "6k1/5ppp/8/8/8/8/5PPP/3Q2K1 w - - 0 1",
+    "2kr3r/ppp2ppp/2n5/8/8/2N5/PPP2PPP/2KR3R b - - 0 1",
+};
+// The quantised network may differ from its floating-point original by this much: the feature
+// weights are rounded to 1/255, the output weights to 1/256 and the score to whole centipawns
+// (the differences on these positions are 1 to 6).
+constexpr double QUANTISED_TOLERANCE_CP = 8;
+constexpr float OUTPUT_SPREAD = 8;
+
+TEST(TrainerTest, QuantisedNetworkScoresAsTheFloatingPointOne) {
+    FloatNetwork net;
+    init_network(net, 5);
+    // Output weights as large as a trained network's, so that the scores span hundreds of
+    // centipawns.
+    for (int i = OUTPUT_WEIGHTS_AT; i < OUTPUT_BIAS_AT; ++i)
+        net.weights[i] *= OUTPUT_SPREAD;
+    net.weights[OUTPUT_BIAS_AT] = 0.1f;
+    auto quantised = std::make_unique<Network>();
+    quantise_network(net, *quantised);
+    double largest = 0;
+    for (const char* fen : SAMPLE_FENS) {
+        Position pos{};
+        ASSERT_TRUE(read_fen(pos, fen)) << fen;
+        const double expected = network_centipawns(net, training_position(pos, 0, 0.5f));
+        EXPECT_NEAR(evaluate_network(*quantised, pos), expected, QUANTISED_TOLERANCE_CP) << fen;
+        largest = std::max(largest, std::abs(expected));
+    }
+    EXPECT_GT(largest, 100.0); // the comparison is not between scores near zero
 }
 
 } // namespace

@@ -407,8 +407,7 @@ int option_command(const char* line, const char* arguments) {
             reject("search in progress", line);
         else if (!set_eval_file(file, problem) && answers_errors())
             send("tellusererror Error (bad network file): %s: %s; %s\n", file, problem,
-                 loaded_network() != nullptr ? "the network loaded before stays in use"
-                                             : "no network is loaded");
+                 network_kept());
     } else if (const char* evaluation = value_of("Evaluation")) {
         if (inside_search)
             reject("search in progress", line);

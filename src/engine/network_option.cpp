@@ -4,11 +4,13 @@
 #include <memory>
 #include <strings.h>
 
+#include "eval/builtin_network.h"
+
 namespace tarvik {
 
 namespace {
 
-std::unique_ptr<Network> network; // the loaded network, null for none
+std::unique_ptr<Network> network; // the network read from EvalFile, null for none
 bool network_chosen = false;      // Evaluation is "network"
 
 } // namespace
@@ -46,8 +48,17 @@ const Network* loaded_network() {
     return network.get();
 }
 
+const Network* network_in_use() {
+    return network != nullptr ? network.get() : builtin_network();
+}
+
+const char* network_kept() {
+    return network != nullptr ? "the network loaded before stays in use"
+                              : "the built-in network stays in use";
+}
+
 const Network* search_network() {
-    return network_chosen ? network.get() : nullptr;
+    return network_chosen ? network_in_use() : nullptr;
 }
 
 } // namespace tarvik

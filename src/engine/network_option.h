@@ -1,5 +1,6 @@
-// The options EvalFile (the network file read) and Evaluation (which evaluation the modern
-// search uses: the tapered one or the network). Both change only between searches.
+// The options EvalFile (a network file read in place of the built-in network) and Evaluation
+// (which evaluation the modern search uses: the tapered one or the network). Both change only
+// between searches.
 #pragma once
 
 #include "eval/network.h"
@@ -11,8 +12,8 @@ constexpr const char* TAPERED_EVALUATION = "tapered";
 constexpr const char* NETWORK_EVALUATION = "network";
 
 // --- Operations ---
-// Reads the network at `path`; an empty path unloads the network. False when the file cannot be
-// used: the network loaded before, if any, stays in use and `problem` says why.
+// Reads the network at `path`; an empty path goes back to the built-in network. False when the
+// file cannot be used: the network in use stays and `problem` says why.
 bool set_eval_file(const char* path, const char*& problem);
 // The option Evaluation: "tapered" or "network" (in any case); false, nothing changed, for any
 // other text.
@@ -21,7 +22,11 @@ bool select_evaluation(const char* name);
 bool network_evaluation_chosen();
 // The network read from EvalFile, null when none is.
 const Network* loaded_network();
-// The network the modern search evaluates with: the loaded one when Evaluation names it, else
+// The network read from EvalFile, else the built-in one.
+const Network* network_in_use();
+// What a refused EvalFile leaves in use, for the message that refuses it.
+const char* network_kept();
+// The network the modern search evaluates with: the one in use when Evaluation names it, else
 // null (the tapered evaluation).
 const Network* search_network();
 

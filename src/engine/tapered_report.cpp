@@ -32,7 +32,7 @@ void print_tapered_evaluation() {
     send("endgame scale: %d of %d\n", trace.scale, SCALE_NORMAL);
     send("total for White: %d\n", blend(mg, eg, trace.phase, trace.scale));
     send("total for the side to move: %d\n", score);
-    if (const Network* net = loaded_network()) {
+    if (const Network* net = network_in_use()) {
         const int network_score = evaluate_network(*net, position);
         send("network for White: %d\n",
              position.side_to_move == WHITE ? network_score : -network_score);

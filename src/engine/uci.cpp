@@ -343,8 +343,7 @@ bool apply_option(const Tokens& tokens) {
         const char* problem = "";
         if (!set_eval_file(value, problem))
             send("info string Error (bad network file): %s: %s; %s\n", value, problem,
-                 loaded_network() != nullptr ? "the network loaded before stays in use"
-                                             : "no network is loaded");
+                 network_kept());
         return true;
     }
     if (same_name(name, "Evaluation") && has_value)

@@ -82,11 +82,16 @@ NetworkRead read_network(const char* path, Network& net) {
     std::fclose(file);
     if (failed)
         return NetworkRead::MISSING;
-    if (bytes.size() != static_cast<std::size_t>(NETWORK_FILE_BYTES))
+    return read_network_bytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                              net);
+}
+
+NetworkRead read_network_bytes(const unsigned char* bytes, std::size_t size, Network& net) {
+    if (size != static_cast<std::size_t>(NETWORK_FILE_BYTES))
         return NetworkRead::WRONG_SIZE;
-    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* stored_sum = at + bytes.size() - 4;
-    if (network_checksum(at, bytes.size() - 4) != take_word(stored_sum, 4))
+    const unsigned char* at = bytes;
+    const unsigned char* stored_sum = at + size - 4;
+    if (network_checksum(at, size - 4) != take_word(stored_sum, 4))
         return NetworkRead::BAD_CHECKSUM;
     for (std::uint32_t expected : HEADER)
         if (take_word(at, 4) != expected)
@@ -182,7 +187,7 @@ bool network_avx2_available() {
             __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(values + i));
             v = _mm256_min_epi16(_mm256_max_epi16(v, zero), ceiling);
             const __m256i w = _mm256_load_si256(reinterpret_cast<const __m256i*>(weights + i));
-            // Pairs of products summed into 32 bits: 2 x 255 x 127 cannot overflow.
+            // Pairs of products summed into 32 bits: 2 x 255 x 506 cannot overflow.
             sums = _mm256_add_epi32(sums, _mm256_madd_epi16(v, w));
         }
     }

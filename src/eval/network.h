@@ -22,15 +22,18 @@ constexpr int NETWORK_HIDDEN = 256; // hidden neurons of each view
 // Quantisation: a feature weight or bias of 1.0 is NETWORK_QA, an output weight of 1.0 is
 // NETWORK_QB, and the output bias is in units of QA * QB. The clipped ReLU caps a neuron at QA.
 constexpr int NETWORK_QA = 255;
-constexpr int NETWORK_QB = 64;
+constexpr int NETWORK_QB = 256; // fine enough that rounding moves a score by a few centipawns
 // Centipawns per unit of the network's output (the trainer's sigmoid scale as well).
 constexpr int NETWORK_SCALE = 400;
 // Weights stay within this magnitude (in units of 1.0), so that no accumulator can overflow 16
 // bits (32 features x 1.98 x 255 < 32767) and the output's sum stays in 32 bits.
 constexpr float NETWORK_WEIGHT_LIMIT = 1.98f;
-// An output weight's largest magnitude; a file with a larger one is refused, as the sum of 512
-// products of a neuron (at most QA) and a weight could then pass 32 bits.
-constexpr int NETWORK_OUTPUT_WEIGHT_MAX = 127;
+// An output weight's largest magnitude (the weight limit in QB units); a file with a larger one
+// is refused, as the sum of 512 products of a neuron (at most QA) and a weight could then pass
+// 32 bits.
+constexpr int NETWORK_OUTPUT_WEIGHT_MAX = 506;
+static_assert(2LL * NETWORK_HIDDEN * NETWORK_QA * NETWORK_OUTPUT_WEIGHT_MAX < (1LL << 31));
+static_assert(NETWORK_OUTPUT_WEIGHT_MAX <= NETWORK_WEIGHT_LIMIT * NETWORK_QB);
 // The output's largest magnitude in centipawns: a score beyond it is cut to it, so that no
 // evaluation comes near the search's mate scores.
 constexpr int NETWORK_SCORE_MAX = 10000;
@@ -73,6 +76,8 @@ int feature_index(int side, int code, Square sq);
 // --- The file ---
 // Reads the network at `path` into `net`; on anything but READ, `net` is unchanged.
 NetworkRead read_network(const char* path, Network& net);
+// The same for the `size` bytes of a file at `bytes` (the network built into the program).
+NetworkRead read_network_bytes(const unsigned char* bytes, std::size_t size, Network& net);
 // What a failed read says, for the message that refuses the file.
 const char* network_read_problem(NetworkRead read);
 // The bytes of the file that holds `net`, checksum included.

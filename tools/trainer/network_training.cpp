@@ -172,6 +172,12 @@ double training_loss(const FloatNetwork& net, const TrainingPosition* positions,
     return count > 0 ? total / count : 0;
 }
 
+double network_centipawns(const FloatNetwork& net, const TrainingPosition& p) {
+    Forward f;
+    forward(net.weights.data(), p, f);
+    return f.output * NETWORK_SCALE;
+}
+
 double train_network(FloatNetwork& net, std::vector<TrainingPosition>& train,
                      const std::vector<TrainingPosition>& held_out, const TrainingOptions& options,
                      std::FILE* report) {

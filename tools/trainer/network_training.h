@@ -50,6 +50,9 @@ void init_network(FloatNetwork& net, std::uint64_t seed);
 // The mean loss of `net` over `count` positions: (sigmoid(output) - target)^2.
 double training_loss(const FloatNetwork& net, const TrainingPosition* positions, long count,
                      double score_share, int threads);
+// The floating-point network's score of `p` in centipawns for the side to move, before any
+// rounding: what the quantised network in the engine approximates.
+double network_centipawns(const FloatNetwork& net, const TrainingPosition& p);
 // Trains `net` on `train` (shuffled each epoch) for options.epochs epochs, printing each epoch's
 // training and held-out loss to `report` (when not null); returns the last held-out loss, or the
 // training loss when `held_out` is empty.
