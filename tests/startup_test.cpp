@@ -45,8 +45,9 @@ TEST(Startup, CommandLineFlags) {
         {{"--version"}, 0, "Tarvik 1.0.2"},
         {{"--help"},
          0,
-         "usage: tarvik [--search classic|modern] [--threads N]  the engine, on standard input"},
+         "usage: tarvik [--search classic|modern] [--threads N] [--evaluation tapered|network]"},
         {{"--verbose"}, 2, ""},
+        {{"bench", "--evaluation", "neural"}, 2, ""},
         {{"--version", "extra"}, 2, ""},
     };
     for (const Case& c : cases) {

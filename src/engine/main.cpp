@@ -7,6 +7,7 @@
 #include "engine/developer.h"
 #include "engine/game.h"
 #include "engine/modern_play.h"
+#include "engine/network_option.h"
 #include "engine/search_choice.h"
 #include "engine/text.h"
 #include "search/search_pool.h"
@@ -17,8 +18,10 @@ namespace {
 constexpr long MAX_DEPTH_ARGUMENT = 30; // the deepest bench or perft the command line takes
 
 constexpr const char* USAGE =
-    "usage: tarvik [--search classic|modern] [--threads N]  the engine, on standard input\n"
+    "usage: tarvik [--search classic|modern] [--threads N] [--evaluation tapered|network]\n"
+    "              the engine, on standard input\n"
     "       tarvik bench [DEPTH] [--search classic|modern] [--threads N]\n"
+    "                    [--evaluation tapered|network]\n"
     "       tarvik perft DEPTH [FEN] [--chess960]\n"
     "       tarvik --version | --help\n";
 
@@ -36,8 +39,8 @@ bool read_depth(const char* text, int& depth) {
     return true;
 }
 
-// Takes "--search NAME" and "--threads N" (the modern search's threads), in either order, off the
-// end of the arguments; false for a bad value.
+// Takes "--search NAME", "--threads N" (the modern search's threads) and "--evaluation NAME" (the
+// modern search's evaluation), in any order, off the end of the arguments; false for a bad value.
 bool read_options(int& argc, char** argv) {
     while (argc >= 3) {
         const char* option = argv[argc - 2];
@@ -50,6 +53,9 @@ bool read_options(int& argc, char** argv) {
             if (!tarvik::read_integer(value, 1, tarvik::MAX_SEARCH_THREADS, threads))
                 return false;
             tarvik::set_thread_count(threads);
+        } else if (std::strcmp(option, "--evaluation") == 0) {
+            if (!tarvik::select_evaluation(value))
+                return false;
         } else {
             return true;
         }
