@@ -291,17 +291,17 @@ void report_played_move(const SearchResult& result) {
     send_uci_report(report);
 }
 
-SearchResult run_modern_search(SearchLimits limits) {
+SearchResult run_modern_search(SearchLimits limits, const Network* network) {
     ready_modern_tables();
     modern.last_reported_move = NO_MOVE;
-    limits.network = search_network();
+    limits.network = network;
     return search_with_pool(modern.pool, position, modern.table, limits, MODERN_HOOKS);
 }
 
 } // namespace
 
 SearchResult modern_search(const SearchLimits& limits) {
-    const SearchResult result = run_modern_search(limits);
+    const SearchResult result = run_modern_search(limits, search_network());
     report_played_move(result);
     return result;
 }
@@ -309,7 +309,8 @@ SearchResult modern_search(const SearchLimits& limits) {
 SearchResult modern_move(const SearchLimits& limits) {
     if (!strength_is_limited())
         return modern_search(limits);
-    SearchResult result = run_modern_search(level_limits(limits));
+    // The levels were measured with the tapered evaluation: they keep it whatever Evaluation says.
+    SearchResult result = run_modern_search(level_limits(limits), nullptr);
     const RootLine chosen = level_move(result);
     if (!same_move_text(chosen.move, result.move)) {
         result.move = chosen.move;
