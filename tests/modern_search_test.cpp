@@ -612,17 +612,25 @@ TEST(ModernSearch, AbandonReturnsNoMove) {
     }
 }
 
+// The modern search's signature with its default evaluation, the network, and with the tapered
+// one.
 TEST(Bench, ModernNodeSignatureAtDepthEight) {
-    EngineOptions options;
-    options.arguments = {"bench", "8", "--search", "modern"};
-    options.timeout_seconds = 120;
-    const auto run = run_engine(options);
-    EXPECT_EQ(run.exit_status, 0);
-    long total = 0;
-    for (const std::string& line : lines_of(run.output))
-        if (line.rfind("Nodes searched: ", 0) == 0)
-            total = std::stol(line.substr(16));
-    EXPECT_EQ(total, 165015) << run.output;
+    const struct {
+        const char* evaluation;
+        long nodes;
+    } cases[] = {{"network", 129640}, {"tapered", 165015}};
+    for (const auto& c : cases) {
+        EngineOptions options;
+        options.arguments = {"bench", "8", "--search", "modern", "--evaluation", c.evaluation};
+        options.timeout_seconds = 120;
+        const auto run = run_engine(options);
+        EXPECT_EQ(run.exit_status, 0);
+        long total = 0;
+        for (const std::string& line : lines_of(run.output))
+            if (line.rfind("Nodes searched: ", 0) == 0)
+                total = std::stol(line.substr(16));
+        EXPECT_EQ(total, c.nodes) << c.evaluation << "\n" << run.output;
+    }
 }
 
 } // namespace

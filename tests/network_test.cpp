@@ -230,6 +230,8 @@ TEST(NetworkTest, EvaluationOptionChoosesTheNetworkInUse) {
     const std::string path = write_bytes("network_choice.nnue", network_file_bytes(*net));
     const char* problem = "";
     ASSERT_TRUE(set_eval_file("", problem));
+    EXPECT_EQ(search_network(), builtin_network()); // the default
+    ASSERT_TRUE(select_evaluation("tapered"));
     EXPECT_EQ(search_network(), nullptr);
     ASSERT_TRUE(select_evaluation("network"));
     EXPECT_EQ(search_network(), builtin_network());
@@ -240,6 +242,7 @@ TEST(NetworkTest, EvaluationOptionChoosesTheNetworkInUse) {
     EXPECT_EQ(search_network(), loaded_network());
     ASSERT_TRUE(select_evaluation("Tapered"));
     EXPECT_EQ(search_network(), nullptr);
+    ASSERT_TRUE(select_evaluation("network"));
     ASSERT_TRUE(set_eval_file("", problem));
     EXPECT_EQ(network_in_use(), builtin_network());
     std::remove(path.c_str());

@@ -433,15 +433,18 @@ TEST(UciReports, LinesEndAtADraw) {
 }
 
 // At depth 1 the modern search's quiescence would show the rook's capture after a move that
-// already drew the game; in both protocols the line shown is that move alone.
+// already drew the game; in both protocols the line shown is that move alone. (The tapered
+// evaluation prefers that move here.)
 TEST(UciReports, ModernLinesShownStopAtADraw) {
     struct ShownCase {
         const char* name;
         std::string input;
         std::string last_thinking_end;
     };
-    const std::string uci = "uci\nsetoption name Search value modern\nposition fen ";
-    const std::string xboard = "xboard\nprotover 2\noption Search=modern\npost\nsd 1\n";
+    const std::string uci = "uci\nsetoption name Search value modern\n"
+                            "setoption name Evaluation value tapered\nposition fen ";
+    const std::string xboard =
+        "xboard\nprotover 2\noption Search=modern\noption Evaluation=tapered\npost\nsd 1\n";
     const ShownCase cases[] = {
         {"UCI, fifty moves", uci + FORK_FEN + "\ngo depth 1\n", " pv a5c4"},
         {"UCI, repetition", uci + FORK_FEN_REPEATING + " moves " + FORK_REPEATED + "\ngo depth 1\n",

@@ -11,7 +11,7 @@ namespace tarvik {
 namespace {
 
 std::unique_ptr<Network> network; // the network read from EvalFile, null for none
-bool network_chosen = false;      // Evaluation is "network"
+bool network_chosen = true;       // Evaluation is "network"
 
 } // namespace
 
