@@ -1,5 +1,6 @@
 // The network trainer: the scored line it reads, a fit that lowers the loss on a few positions,
-// and a network file that reads back to the same quantised weights.
+// a network file that reads back to the same quantised weights, and quantised scores close to
+// the floating-point ones.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,7 +125,7 @@ TEST(TrainerTest, WrittenNetworkReadsBackTheSame) {
     std::remove(path.c_str());
 }
 
-// Positions of every phase, with castling rights, en passant and promoted pieces.
+// Positions of every phase, with castling rights, en passant and pawns about to promote.
 const char* const SAMPLE_FENS[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
