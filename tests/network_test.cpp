@@ -237,9 +237,10 @@ TEST(NetworkTest, EvaluationOptionChoosesTheNetworkInUse) {
     EXPECT_EQ(search_network(), builtin_network());
     ASSERT_TRUE(set_eval_file(path.c_str(), problem));
     ASSERT_NE(search_network(), nullptr);
-    EXPECT_EQ(search_network(), loaded_network());
+    EXPECT_NE(network_in_use(), builtin_network());
+    EXPECT_EQ(search_network(), network_in_use());
     EXPECT_FALSE(select_evaluation("neural"));
-    EXPECT_EQ(search_network(), loaded_network());
+    EXPECT_EQ(search_network(), network_in_use());
     ASSERT_TRUE(select_evaluation("Tapered"));
     EXPECT_EQ(search_network(), nullptr);
     ASSERT_TRUE(select_evaluation("network"));
@@ -329,10 +330,9 @@ TEST_P(BadNetworkFileTest, IsRefusedAndTheNetworkInUseStays) {
 
     EXPECT_FALSE(set_eval_file(path.c_str(), problem));
     EXPECT_STREQ(problem, c.problem);
-    ASSERT_NE(loaded_network(), nullptr);
-    EXPECT_EQ(network_file_bytes(*loaded_network()), good_bytes);
+    EXPECT_EQ(network_file_bytes(*network_in_use()), good_bytes);
     ASSERT_TRUE(set_eval_file("", problem));
-    EXPECT_EQ(loaded_network(), nullptr);
+    EXPECT_EQ(network_in_use(), builtin_network());
     // Without a file read, the built-in network stays.
     EXPECT_FALSE(set_eval_file(path.c_str(), problem));
     EXPECT_EQ(network_in_use(), builtin_network());

@@ -44,10 +44,6 @@ bool network_evaluation_chosen() {
     return network_chosen;
 }
 
-const Network* loaded_network() {
-    return network.get();
-}
-
 const Network* network_in_use() {
     return network != nullptr ? network.get() : builtin_network();
 }

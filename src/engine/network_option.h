@@ -20,8 +20,6 @@ bool set_eval_file(const char* path, const char*& problem);
 bool select_evaluation(const char* name);
 // Whether the option Evaluation names the network.
 bool network_evaluation_chosen();
-// The network read from EvalFile, null when none is.
-const Network* loaded_network();
 // The network read from EvalFile, else the built-in one.
 const Network* network_in_use();
 // What a refused EvalFile leaves in use, for the message that refuses it.

@@ -270,14 +270,22 @@ void drop_quiet_moves(MovePicker& picker) {
     pad_keys(picker);
 }
 
-std::int16_t& capture_credit(SearchThread& t, const Move& move) {
+namespace {
+
+// The cell of a capture's credit, for a thread to read or to change.
+template <typename Thread> auto& capture_cell(Thread& t, const Move& move) {
     return t
         .capture_history[t.pos.board[move.from] - 1][history_square(move.to)][captured_kind(move)];
 }
 
+} // namespace
+
+std::int16_t& capture_credit(SearchThread& t, const Move& move) {
+    return capture_cell(t, move);
+}
+
 int capture_credit(const SearchThread& t, const Move& move) {
-    return t
-        .capture_history[t.pos.board[move.from] - 1][history_square(move.to)][captured_kind(move)];
+    return capture_cell(t, move);
 }
 
 int worst_continuation(const SearchThread& t, const Move& move) {
