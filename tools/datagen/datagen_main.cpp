@@ -1,12 +1,13 @@
 // tarvik_datagen: plays games of the engine against itself and writes quiet positions of them
 // with each game's result, in the tuner's input form (tools/tuner/tuning_data.h).
 //   tarvik_datagen BOOK OUT GAMES SEED [--depth D | --nodes N] [--search classic|modern]
-//                  [--scores]
+//                  [--evaluation network|tapered] [--scores]
 // Each game starts from a random line of BOOK (data/tarvik.opn) and a few random plies, then the
 // search (classic by default) plays both sides to DEPTH plies a move, or the modern search to N
-// nodes a move. Positions count from a few plies after that, when the side to move is not in
-// check and its chosen move is no capture or promotion. With --scores each position also gets
-// the search's score for the side to move, as the operation `ce SCORE;`.
+// nodes a move; the modern search evaluates with the built-in network unless --evaluation
+// tapered. Positions count from a few plies after that, when the side to move is not in check
+// and its chosen move is no capture or promotion. With --scores each position also gets the
+// search's score for the side to move, as the operation `ce SCORE;`.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "book/book.h"
+#include "eval/builtin_network.h"
 #include "search/search_pool.h"
 #include "search/think.h"
 #include "search/transposition.h"
@@ -116,12 +118,14 @@ bool insufficient_material() {
 // How far each move is searched: to a depth, or (the modern search only) to a node count.
 struct MoveBudget {
     int depth = DEFAULT_DEPTH;
-    long long nodes = 0; // 0: depth alone bounds the search
+    long long nodes = 0;              // 0: depth alone bounds the search
+    const Network* network = nullptr; // the modern search's network, null: tapered
 };
 
 SearchLimits budget_limits(const MoveBudget& budget) {
     SearchLimits limits{NO_TIME_LIMIT, NO_TIME_LIMIT, budget.depth};
     limits.max_nodes = budget.nodes;
+    limits.network = budget.network;
     return limits;
 }
 
@@ -238,6 +242,7 @@ int main(int argc, char** argv) {
     MoveBudget budget;
     bool with_scores = false;
     const GameSearch* engine = &CLASSIC_SEARCH;
+    bool tapered = false;
     bool understood = argc >= 5;
     for (int i = 5; understood && i < argc; ++i) {
         const char* word = argv[i];
@@ -256,6 +261,10 @@ int main(int argc, char** argv) {
             budget.nodes = std::atoll(value);
         else if (std::strcmp(word, "--search") == 0 && std::strcmp(value, "modern") == 0)
             engine = &MODERN_SEARCH;
+        else if (std::strcmp(word, "--evaluation") == 0 && std::strcmp(value, "tapered") == 0)
+            tapered = true;
+        else if (std::strcmp(word, "--evaluation") == 0 && std::strcmp(value, "network") == 0)
+            tapered = false;
         else
             understood = std::strcmp(word, "--search") == 0 && std::strcmp(value, "classic") == 0;
     }
@@ -264,7 +273,8 @@ int main(int argc, char** argv) {
         budget.depth = MAX_SEARCH_DEPTH;
     if (!understood || budget.nodes < 0 || (budget.nodes > 0 && engine != &MODERN_SEARCH)) {
         std::fprintf(stderr, "usage: tarvik_datagen BOOK OUT GAMES SEED [--depth D | --nodes N] "
-                             "[--search classic|modern] [--scores]\n"
+                             "[--search classic|modern] [--evaluation network|tapered] "
+                             "[--scores]\n"
                              "(--nodes needs --search modern)\n");
         return 1;
     }
@@ -282,6 +292,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (engine == &MODERN_SEARCH) {
+        budget.network = tapered ? nullptr : builtin_network();
         set_search_threads(modern.pool, 1);
         if (!resize_table(modern.table, MODERN_TABLE_MB)) {
             std::fprintf(stderr, "tarvik_datagen: no memory for the table\n");
