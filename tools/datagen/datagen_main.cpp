@@ -293,6 +293,10 @@ int main(int argc, char** argv) {
     }
     if (engine == &MODERN_SEARCH) {
         budget.network = tapered ? nullptr : builtin_network();
+        if (!tapered && budget.network == nullptr) {
+            std::fprintf(stderr, "tarvik_datagen: the built-in network cannot be read\n");
+            return 1;
+        }
         set_search_threads(modern.pool, 1);
         if (!resize_table(modern.table, MODERN_TABLE_MB)) {
             std::fprintf(stderr, "tarvik_datagen: no memory for the table\n");
