@@ -42,6 +42,8 @@ inline bool time_held_back(const SearchThread& t) {
     return t.helper == 0 && pondering();
 }
 
+// Whether the search stops here: every POLL_NODES calls it reads the input and looks at the
+// clock, the node limit and the flags of a stop; in between it answers what it found last.
 inline bool stop_now(SearchThread& t) {
     if (--t.poll_countdown > 0)
         return t.stopped;
