@@ -8,7 +8,6 @@
 
 #include "board/attacks.h"
 #include "board/legal_moves.h"
-#include "board/make_unmake.h"
 #include "board/movegen.h"
 #include "board/see.h"
 #include "eval/line_sums.h"
@@ -534,6 +533,7 @@ int quiescence(SearchThread& t, int alpha, int beta, int qply) {
     store_table(*t.table, node.key, t.pos.ply, best_score, 0, bound, best_move);
     return best_score;
 }
+
 } // namespace
 
 // --- The late-move reductions ---
