@@ -54,7 +54,7 @@ int aspiration_search(SearchThread& t, int depth, int previous) {
         beta = std::min(previous + window, INFINITE);
     }
     for (;;) {
-        const int score = search_node(t, alpha, beta, depth);
+        const int score = search_node(t, alpha, beta, depth, false);
         if (t.stopped)
             return score;
         if (score <= alpha) {
@@ -182,7 +182,7 @@ int search_excluding(SearchThread& t, TranspositionTable& table, const Move& exc
     start_search(t, table, {NO_TIME_LIMIT_SECONDS, NO_TIME_LIMIT_SECONDS, depth}, SearchHooks{});
     t.root_depth = depth;
     t.stack[1].excluded = excluded;
-    const int score = search_node(t, beta - 1, beta, depth);
+    const int score = search_node(t, beta - 1, beta, depth, false);
     t.stack[1].excluded = NO_MOVE;
     t.pos.ply = saved_ply;
     return score;
@@ -201,7 +201,7 @@ bool rank_root_moves(SearchThread& t, int depth, bool drawn, SearchResult& resul
     while (count < t.limits.lines) {
         t.root_excluded[t.root_excluded_count++] = last.move;
         t.root_best = NO_MOVE;
-        search_node(t, -INFINITE, INFINITE, depth);
+        search_node(t, -INFINITE, INFINITE, depth, false);
         if (t.stopped || t.root_best.from == 0)
             break;
         last = {t.root_best, drawn ? DRAW_SCORE : std::min(t.root_best_score, last.score)};

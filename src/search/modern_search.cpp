@@ -44,6 +44,12 @@ TARVIK_TUNABLE(NULL_DEPTH_DIVISOR, 4, 2, 8);
 TARVIK_TUNABLE(NULL_EVAL_DIVISOR, 200, 50, 500);
 TARVIK_TUNABLE(NULL_EVAL_MAX, 3, 0, 6);
 
+// ProbCut: at this depth or more, a winning capture whose search, PROBCUT_REDUCTION plies
+// shallower, beats beta by PROBCUT_MARGIN cuts the node.
+TARVIK_TUNABLE(PROBCUT_MIN_DEPTH, 5, 3, 10);
+TARVIK_TUNABLE(PROBCUT_REDUCTION, 4, 2, 6);
+TARVIK_TUNABLE(PROBCUT_MARGIN, 100, 30, 300);
+
 // Internal iterative reduction: a node this deep without a hash move searches one ply less.
 TARVIK_TUNABLE(IIR_MIN_DEPTH, 4, 2, 10);
 
@@ -73,6 +79,8 @@ TARVIK_TUNABLE(LMR_DIVISOR, 225, 100, 500);
 TARVIK_TUNABLE(LMR_MIN_DEPTH, 3, 1, 6);
 TARVIK_TUNABLE(LMR_MIN_MOVES, 2, 1, 6); // moves searched in full before any is reduced
 TARVIK_TUNABLE(LMR_HISTORY_DIVISOR, 6000, 1500, 24000); // side history credits per ply
+// A node expected to fail high reduces its late moves this many plies more.
+TARVIK_TUNABLE(CUT_NODE_REDUCTION, 1, 0, 3);
 
 // Quiescence delta pruning: a capture that cannot bring the score near alpha is skipped.
 TARVIK_TUNABLE(DELTA_MARGIN, 200, 50, 500);
@@ -87,6 +95,10 @@ constexpr int QUIESCENCE_EVASION_PLIES = 6;
 TARVIK_TUNABLE(SINGULAR_MIN_DEPTH, 8, 4, 12);
 TARVIK_TUNABLE(SINGULAR_TABLE_DEPTH_SLACK, 3, 1, 6); // the entry is at most this much shallower
 TARVIK_TUNABLE(SINGULAR_MARGIN, 2, 1, 8);            // centipawns per ply
+// Outside the principal variation, a hash move whose alternatives fall this far below the
+// singular bound is extended by two plies, at most DOUBLE_EXTENSION_LIMIT times in a line.
+TARVIK_TUNABLE(DOUBLE_EXTENSION_MARGIN, 20, 0, 100);
+TARVIK_TUNABLE(DOUBLE_EXTENSION_LIMIT, 6, 0, 12);
 
 // Scores beyond this are a table's win or loss, or a mate: no measure of the evaluation's error.
 constexpr int DECISIVE_BOUND = TABLE_WIN_SCORE - MAX_PLY;
@@ -158,6 +170,45 @@ void reward_cut(SearchThread& t, const Move& best, const TriedMoves& tried, int 
 
 int quiescence(SearchThread& t, int alpha, int beta, int qply);
 
+// The captures and promotions of the thread's position, scored for picking.
+void start_captures(MovePicker& picker, SearchThread& t, const Move& hash_move) {
+    picker.list.count = 0;
+    const SquareSet enemies = squares_of_side(t.sums, t.pos.side_to_move ^ 1);
+    t.pos.captures_only = 1;
+    generate_captures(t.pos, picker.list, squares_of_side(t.sums, t.pos.side_to_move) | enemies,
+                      enemies);
+    t.pos.captures_only = 0;
+    score_captures(picker, t, hash_move);
+}
+
+// ProbCut: whether a capture that wins at least `probcut_beta - eval` by exchange reaches
+// probcut_beta in quiescence and then in a search `depth` plies deep. Gives back the score of
+// the first that does, else a score below probcut_beta.
+int probcut(SearchThread& t, const Move& hash_move, int eval, int probcut_beta, int depth,
+            bool cut_node) {
+    MovePicker picker;
+    start_captures(picker, t, hash_move);
+    const int double_extensions = t.stack[t.pos.ply].double_extensions;
+    Move* move = nullptr;
+    int order_score = 0;
+    while (pick_move(picker, t, move, order_score)) {
+        if (is_losing_capture_score(order_score))
+            break; // the rest lose material too
+        if (see(t.pos, *move, t.sums.kinds) < probcut_beta - eval)
+            continue;
+        if (!make_line_move(t, *move, false))
+            continue;
+        t.stack[t.pos.ply].double_extensions = double_extensions;
+        int score = -quiescence(t, -probcut_beta, -probcut_beta + 1, 0);
+        if (score >= probcut_beta)
+            score = -search_node(t, -probcut_beta, -probcut_beta + 1, depth, !cut_node);
+        unmake_line_move(t, *move);
+        if (t.stopped || score >= probcut_beta)
+            return score;
+    }
+    return -INFINITE;
+}
+
 // Whether a search that leaves moves out skips `move` here: the singular extension's move, or at
 // the root one already ranked.
 bool is_excluded(const SearchThread& t, const StackEntry& node, const Move& move) {
@@ -179,7 +230,7 @@ void announce_root_move(const SearchThread& t, const Move& move, int number) {
 
 } // namespace
 
-int search_node(SearchThread& t, int alpha, int beta, int depth) {
+int search_node(SearchThread& t, int alpha, int beta, int depth, bool cut_node) {
     const bool root = t.pos.ply == 1;
     const bool pv_node = beta - alpha > 1;
     t.pv_length[t.pos.ply] = t.pos.ply;
@@ -216,6 +267,8 @@ int search_node(SearchThread& t, int alpha, int beta, int depth) {
     // Step 4: the transposition table (not in a search that leaves a move out: the entry is the
     // whole node's).
     StackEntry& node = t.stack[t.pos.ply];
+    if (root)
+        node.double_extensions = 0;
     const bool excluding = node.excluded.from != 0 || (root && t.root_excluded_count > 0);
     const TTProbe hit = probe_table(*t.table, node.key, t.pos.ply);
     if (hit.found && !pv_node && !excluding && hit.depth >= depth &&
@@ -272,12 +325,24 @@ int search_node(SearchThread& t, int alpha, int beta, int depth) {
             const int reduction = NULL_BASE + depth / NULL_DEPTH_DIVISOR +
                                   std::min((eval - beta) / NULL_EVAL_DIVISOR, NULL_EVAL_MAX);
             const NullSave save = make_null_move(t);
-            const int score = -search_node(t, -beta, -beta + 1, depth - 1 - reduction);
+            t.stack[t.pos.ply].double_extensions = node.double_extensions;
+            const int score = -search_node(t, -beta, -beta + 1, depth - 1 - reduction, !cut_node);
             unmake_null_move(t, save);
             if (t.stopped)
                 return 0;
             if (score >= beta)
                 return score >= MATE_BOUND ? beta : score;
+        }
+        // Step 7b: ProbCut, unless the table already knows the node stays below its bound.
+        const int probcut_beta = beta + PROBCUT_MARGIN;
+        if (depth >= PROBCUT_MIN_DEPTH && std::abs(beta) < MATE_BOUND &&
+            !(hit.found && hit.depth >= depth - PROBCUT_REDUCTION && hit.score < probcut_beta)) {
+            const int score =
+                probcut(t, hit.move, eval, probcut_beta, depth - PROBCUT_REDUCTION, cut_node);
+            if (t.stopped)
+                return 0;
+            if (score >= probcut_beta)
+                return score;
         }
     }
 
@@ -286,20 +351,24 @@ int search_node(SearchThread& t, int alpha, int beta, int depth) {
         --depth;
 
     // Step 8b: singular extension. The hash move is searched a ply deeper when every other move,
-    // searched to half the depth, falls short of its score by a margin; when even the others
-    // reach beta, the node is cut (multi-cut).
+    // searched to half the depth, falls short of its score by a margin, two plies when they fall
+    // far short; when even the others reach beta, the node is cut (multi-cut).
     int hash_move_extension = 0;
     if (!root && !excluding && depth >= SINGULAR_MIN_DEPTH && hit.move.from != 0 &&
         hit.bound != BOUND_UPPER && hit.depth >= depth - SINGULAR_TABLE_DEPTH_SLACK &&
         std::abs(hit.score) < MATE_BOUND) {
         const int singular_beta = hit.score - SINGULAR_MARGIN * depth;
         node.excluded = hit.move;
-        const int score = search_node(t, singular_beta - 1, singular_beta, (depth - 1) / 2);
+        const int score =
+            search_node(t, singular_beta - 1, singular_beta, (depth - 1) / 2, cut_node);
         node.excluded = NO_MOVE;
         if (t.stopped)
             return 0;
         if (score < singular_beta)
-            hash_move_extension = 1;
+            hash_move_extension = !pv_node && score < singular_beta - DOUBLE_EXTENSION_MARGIN &&
+                                          node.double_extensions < DOUBLE_EXTENSION_LIMIT
+                                      ? 2
+                                      : 1;
         else if (singular_beta >= beta)
             return singular_beta;
     }
@@ -360,11 +429,12 @@ int search_node(SearchThread& t, int alpha, int beta, int depth) {
 
         // Step 10b: the first move with the full window, the others with a null window,
         // late quiet ones reduced, and searched again when they surprise.
-        const int new_depth =
-            depth - 1 + (hash_move_extension != 0 && same_move_text(*move, hit.move) ? 1 : 0);
+        const int extension = same_move_text(*move, hit.move) ? hash_move_extension : 0;
+        const int new_depth = depth - 1 + extension;
+        t.stack[t.pos.ply].double_extensions = node.double_extensions + (extension == 2 ? 1 : 0);
         int score;
         if (legal == 1) {
-            score = -search_node(t, -beta, -alpha, new_depth);
+            score = -search_node(t, -beta, -alpha, new_depth, !pv_node && !cut_node);
         } else {
             int reduction = 0;
             if (depth >= LMR_MIN_DEPTH && legal > LMR_MIN_MOVES + (pv_node ? 1 : 0) &&
@@ -375,13 +445,16 @@ int search_node(SearchThread& t, int alpha, int beta, int depth) {
                 reduction += pv_node ? -1 : 0;
                 reduction += improving ? 0 : 1;
                 reduction += t.stack[t.pos.ply].in_check ? -1 : 0;
+                reduction += cut_node ? CUT_NODE_REDUCTION : 0;
                 reduction = std::clamp(reduction, 0, new_depth - 1);
             }
-            score = -search_node(t, -alpha - 1, -alpha, new_depth - reduction);
+            // A reduced move's search expects to fail high: the move was thought bad.
+            score = -search_node(t, -alpha - 1, -alpha, new_depth - reduction,
+                                 reduction > 0 || !cut_node);
             if (score > alpha && reduction > 0)
-                score = -search_node(t, -alpha - 1, -alpha, new_depth);
+                score = -search_node(t, -alpha - 1, -alpha, new_depth, !cut_node);
             if (score > alpha && score < beta)
-                score = -search_node(t, -beta, -alpha, new_depth);
+                score = -search_node(t, -beta, -alpha, new_depth, false);
         }
         unmake_line_move(t, *move);
         if (t.stopped)
@@ -466,17 +539,12 @@ int quiescence(SearchThread& t, int alpha, int beta, int qply) {
 
     // Step 4: captures and promotions (every move when in check).
     MovePicker picker;
-    picker.list.count = 0;
     if (in_check_now) {
+        picker.list.count = 0;
         generate_moves(t.pos, picker.list);
         score_moves(picker, t, hit.move);
     } else {
-        const SquareSet enemies = squares_of_side(t.sums, t.pos.side_to_move ^ 1);
-        t.pos.captures_only = 1;
-        generate_captures(t.pos, picker.list, squares_of_side(t.sums, t.pos.side_to_move) | enemies,
-                          enemies);
-        t.pos.captures_only = 0;
-        score_captures(picker, t, hit.move);
+        start_captures(picker, t, hit.move);
     }
 
     // Step 5: search them; losing captures and hopeless ones are skipped, and in check the

@@ -25,14 +25,15 @@ constexpr int MAX_REPETITION_KEYS = MAX_GAME_POSITIONS + MAX_PLY;
 
 // What the search keeps for each ply of its line (the root is ply 1).
 struct StackEntry {
-    Key key;         // the position's key
-    Key extras;      // the castling and en-passant part of it
-    Move move;       // the move made from this position, NO_MOVE for a null move
-    int piece;       // the piece that made it
-    int static_eval; // the evaluation of the position, when not in check
-    bool in_check;   // the side to move is in check
-    Move killers[2]; // quiet moves that caused cut-offs at this ply
-    Move excluded;   // the move a singular-extension search leaves out here, else NO_MOVE
+    Key key;               // the position's key
+    Key extras;            // the castling and en-passant part of it
+    Move move;             // the move made from this position, NO_MOVE for a null move
+    int piece;             // the piece that made it
+    int static_eval;       // the evaluation of the position, when not in check
+    bool in_check;         // the side to move is in check
+    Move killers[2];       // quiet moves that caused cut-offs at this ply
+    Move excluded;         // the move a singular-extension search leaves out here, else NO_MOVE
+    int double_extensions; // moves of the line to here that were extended by two plies
     // The continuation row of `move` (its piece and target), null for a null move or none yet.
     ContinuationRow* continuation;
 };
