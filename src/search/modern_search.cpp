@@ -188,7 +188,6 @@ int probcut(SearchThread& t, const Move& hash_move, int eval, int probcut_beta, 
             bool cut_node) {
     MovePicker picker;
     start_captures(picker, t, hash_move);
-    const int double_extensions = t.stack[t.pos.ply].double_extensions;
     Move* move = nullptr;
     int order_score = 0;
     while (pick_move(picker, t, move, order_score)) {
@@ -198,7 +197,6 @@ int probcut(SearchThread& t, const Move& hash_move, int eval, int probcut_beta, 
             continue;
         if (!make_line_move(t, *move, false))
             continue;
-        t.stack[t.pos.ply].double_extensions = double_extensions;
         int score = -quiescence(t, -probcut_beta, -probcut_beta + 1, 0);
         if (score >= probcut_beta)
             score = -search_node(t, -probcut_beta, -probcut_beta + 1, depth, !cut_node);
@@ -267,8 +265,6 @@ int search_node(SearchThread& t, int alpha, int beta, int depth, bool cut_node) 
     // Step 4: the transposition table (not in a search that leaves a move out: the entry is the
     // whole node's).
     StackEntry& node = t.stack[t.pos.ply];
-    if (root)
-        node.double_extensions = 0;
     const bool excluding = node.excluded.from != 0 || (root && t.root_excluded_count > 0);
     const TTProbe hit = probe_table(*t.table, node.key, t.pos.ply);
     if (hit.found && !pv_node && !excluding && hit.depth >= depth &&
@@ -325,7 +321,6 @@ int search_node(SearchThread& t, int alpha, int beta, int depth, bool cut_node) 
             const int reduction = NULL_BASE + depth / NULL_DEPTH_DIVISOR +
                                   std::min((eval - beta) / NULL_EVAL_DIVISOR, NULL_EVAL_MAX);
             const NullSave save = make_null_move(t);
-            t.stack[t.pos.ply].double_extensions = node.double_extensions;
             const int score = -search_node(t, -beta, -beta + 1, depth - 1 - reduction, !cut_node);
             unmake_null_move(t, save);
             if (t.stopped)
@@ -366,7 +361,7 @@ int search_node(SearchThread& t, int alpha, int beta, int depth, bool cut_node) 
             return 0;
         if (score < singular_beta)
             hash_move_extension = !pv_node && score < singular_beta - DOUBLE_EXTENSION_MARGIN &&
-                                          node.double_extensions < DOUBLE_EXTENSION_LIMIT
+                                          t.double_extensions < DOUBLE_EXTENSION_LIMIT
                                       ? 2
                                       : 1;
         else if (singular_beta >= beta)
@@ -431,7 +426,8 @@ int search_node(SearchThread& t, int alpha, int beta, int depth, bool cut_node) 
         // late quiet ones reduced, and searched again when they surprise.
         const int extension = same_move_text(*move, hit.move) ? hash_move_extension : 0;
         const int new_depth = depth - 1 + extension;
-        t.stack[t.pos.ply].double_extensions = node.double_extensions + (extension == 2 ? 1 : 0);
+        const int double_extension = extension == 2 ? 1 : 0;
+        t.double_extensions += double_extension;
         int score;
         if (legal == 1) {
             score = -search_node(t, -beta, -alpha, new_depth, !pv_node && !cut_node);
@@ -456,6 +452,7 @@ int search_node(SearchThread& t, int alpha, int beta, int depth, bool cut_node) 
             if (score > alpha && score < beta)
                 score = -search_node(t, -beta, -alpha, new_depth, false);
         }
+        t.double_extensions -= double_extension;
         unmake_line_move(t, *move);
         if (t.stopped)
             return 0;

@@ -25,15 +25,14 @@ constexpr int MAX_REPETITION_KEYS = MAX_GAME_POSITIONS + MAX_PLY;
 
 // What the search keeps for each ply of its line (the root is ply 1).
 struct StackEntry {
-    Key key;               // the position's key
-    Key extras;            // the castling and en-passant part of it
-    Move move;             // the move made from this position, NO_MOVE for a null move
-    int piece;             // the piece that made it
-    int static_eval;       // the evaluation of the position, when not in check
-    bool in_check;         // the side to move is in check
-    Move killers[2];       // quiet moves that caused cut-offs at this ply
-    Move excluded;         // the move a singular-extension search leaves out here, else NO_MOVE
-    int double_extensions; // moves of the line to here that were extended by two plies
+    Key key;         // the position's key
+    Key extras;      // the castling and en-passant part of it
+    Move move;       // the move made from this position, NO_MOVE for a null move
+    int piece;       // the piece that made it
+    int static_eval; // the evaluation of the position, when not in check
+    bool in_check;   // the side to move is in check
+    Move killers[2]; // quiet moves that caused cut-offs at this ply
+    Move excluded;   // the move a singular-extension search leaves out here, else NO_MOVE
     // The continuation row of `move` (its piece and target), null for a null move or none yet.
     ContinuationRow* continuation;
 };
@@ -75,6 +74,7 @@ struct SearchThread {
     bool stopped = false;
     Move root_best{}; // best root move of the running iteration, NO_MOVE until one is found
     int root_best_score = 0;
+    int double_extensions = 0; // moves of the line searched that were extended by two plies
     // Root moves left out: first the root_kept_out the limits do not search, then those already
     // ranked while the iteration ranks the next best one.
     Move root_excluded[MAX_MOVES];
