@@ -226,4 +226,17 @@ void quantise_network(const FloatNetwork& net, Network& out) {
         round_to(w[OUTPUT_BIAS_AT], double(NETWORK_QA) * NETWORK_QB, 1e9));
 }
 
+void dequantise_network(const Network& net, FloatNetwork& out) {
+    float* w = out.weights.data();
+    for (int input = 0; input < NETWORK_INPUTS; ++input)
+        for (int i = 0; i < NETWORK_HIDDEN; ++i)
+            w[FEATURE_WEIGHTS_AT + input * NETWORK_HIDDEN + i] =
+                static_cast<float>(net.feature_weights[input][i]) / NETWORK_QA;
+    for (int i = 0; i < NETWORK_HIDDEN; ++i)
+        w[FEATURE_BIASES_AT + i] = static_cast<float>(net.feature_biases[i]) / NETWORK_QA;
+    for (int i = 0; i < 2 * NETWORK_HIDDEN; ++i)
+        w[OUTPUT_WEIGHTS_AT + i] = static_cast<float>(net.output_weights[i]) / NETWORK_QB;
+    w[OUTPUT_BIAS_AT] = static_cast<float>(net.output_bias / (double(NETWORK_QA) * NETWORK_QB));
+}
+
 } // namespace tarvik

@@ -61,5 +61,7 @@ double train_network(FloatNetwork& net, std::vector<TrainingPosition>& train,
                      std::FILE* report);
 // The engine's network: `net` rounded to the quantisation units.
 void quantise_network(const FloatNetwork& net, Network& out);
+// The floating-point weights of an engine's network, so that training can go on from it.
+void dequantise_network(const Network& net, FloatNetwork& out);
 
 } // namespace tarvik

@@ -1,10 +1,11 @@
 // tarvik_trainer: trains the evaluation network on the positions tools/network_data writes.
 //   tarvik_trainer OUT DATA... [--epochs N] [--rate R] [--batch N] [--threads T] [--lambda L]
-//                  [--step-epochs N] [--step-factor F] [--hold-out F] [--seed S]
+//                  [--step-epochs N] [--step-factor F] [--hold-out F] [--seed S] [--start NETWORK]
 // reads every DATA file (see training_set.h), keeps the last share of the positions read
-// (--hold-out: whole games) out of the training to check the fit, trains, printing both losses each
-// epoch, and writes the quantised network to OUT (see src/eval/network.h). Exit status 1 on a bad
-// argument or input, with the reason on standard error.
+// (--hold-out: whole games) out of the training to check the fit, trains from random weights or
+// from the network file NETWORK, printing both losses each epoch, and writes the quantised
+// network to OUT (see src/eval/network.h). Exit status 1 on a bad argument or input, with the
+// reason on standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +20,8 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: tarvik_trainer OUT DATA... [--epochs N] [--rate R] [--batch N] [--threads T] "
-    "[--lambda L] [--step-epochs N] [--step-factor F] [--hold-out F] [--seed S]\n";
+    "[--lambda L] [--step-epochs N] [--step-factor F] [--hold-out F] [--seed S] "
+    "[--start NETWORK]\n";
 
 // One numeric option: its word, its range, and where it goes.
 struct NumberOption {
@@ -39,15 +41,25 @@ constexpr NumberOption NUMBER_OPTIONS[] = {
     {"--step-epochs", 0, 100000, nullptr, &TrainingOptions::step_epochs},
 };
 
-bool read_options(int argc, char** argv, TrainingOptions& options, double& hold_out,
-                  std::vector<const char*>& data) {
+// The command line's paths and the options that are not numbers.
+struct Inputs {
+    std::vector<const char*> data;
+    const char* start = nullptr; // the network training goes on from, else random weights
+    double hold_out = DEFAULT_HOLD_OUT;
+};
+
+bool read_options(int argc, char** argv, TrainingOptions& options, Inputs& inputs) {
     for (int i = 2; i < argc; ++i) {
         if (std::strncmp(argv[i], "--", 2) != 0) {
-            data.push_back(argv[i]);
+            inputs.data.push_back(argv[i]);
             continue;
         }
         if (i + 1 >= argc)
             return false;
+        if (std::strcmp(argv[i], "--start") == 0) {
+            inputs.start = argv[++i];
+            continue;
+        }
         char* end = nullptr;
         const double value = std::strtod(argv[i + 1], &end);
         if (*end != '\0')
@@ -65,7 +77,7 @@ bool read_options(int argc, char** argv, TrainingOptions& options, double& hold_
             known = true;
         }
         if (std::strcmp(argv[i], "--hold-out") == 0 && value >= 0 && value < 1) {
-            hold_out = value;
+            inputs.hold_out = value;
             known = true;
         } else if (std::strcmp(argv[i], "--seed") == 0 && value >= 0) {
             options.seed = static_cast<std::uint64_t>(value);
@@ -75,7 +87,7 @@ bool read_options(int argc, char** argv, TrainingOptions& options, double& hold_
             return false;
         ++i;
     }
-    return !data.empty();
+    return !inputs.data.empty();
 }
 
 bool read_set(const char* path, std::vector<TrainingPosition>& set) {
@@ -96,26 +108,34 @@ bool read_set(const char* path, std::vector<TrainingPosition>& set) {
 
 int main(int argc, char** argv) {
     TrainingOptions options;
-    double hold_out = DEFAULT_HOLD_OUT;
-    std::vector<const char*> data;
-    if (argc < 3 || !read_options(argc, argv, options, hold_out, data)) {
+    Inputs inputs;
+    if (argc < 3 || !read_options(argc, argv, options, inputs)) {
         std::fputs(USAGE, stderr);
         return 1;
     }
+    FloatNetwork net;
+    if (inputs.start == nullptr) {
+        init_network(net, options.seed);
+    } else {
+        auto start = std::make_unique<Network>();
+        if (read_network(inputs.start, *start) != NetworkRead::READ) {
+            std::fprintf(stderr, "tarvik_trainer: cannot read the network %s\n", inputs.start);
+            return 1;
+        }
+        dequantise_network(*start, net);
+    }
     std::vector<TrainingPosition> train;
-    for (const char* path : data)
+    for (const char* path : inputs.data)
         if (!read_set(path, train))
             return 1;
     // The held-out positions are the last ones read: whole games, as the files keep each game's
     // positions together. Positions of one game are alike, so a share drawn at random would
     // check the fit on games it was trained on.
-    const auto held_count = static_cast<long>(static_cast<double>(train.size()) * hold_out);
+    const auto held_count = static_cast<long>(static_cast<double>(train.size()) * inputs.hold_out);
     const std::vector<TrainingPosition> held_out(train.end() - held_count, train.end());
     train.resize(train.size() - held_count);
     std::printf("positions %zu, held out %zu, lambda %.2f, scale %d\n", train.size(),
                 held_out.size(), options.score_share, NETWORK_SCALE);
-    FloatNetwork net;
-    init_network(net, options.seed);
     train_network(net, train, held_out, options, stdout);
     auto quantised = std::make_unique<Network>();
     quantise_network(net, *quantised);
