@@ -39,6 +39,7 @@ using namespace tarvik;
 inline void reset_engine_state() {
     set_initial_position(false);
     position_refused = false;
+    game_result = GameResult::NONE;
     position.ply = 1;
     position.captures_only = 0;
     chess960 = false;
