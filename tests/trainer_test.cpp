@@ -125,23 +125,6 @@ TEST(TrainerTest, WrittenNetworkReadsBackTheSame) {
     std::remove(path.c_str());
 }
 
-// Training can go on from a network file: its weights, made floating point again, round back to
-// the same file.
-TEST(TrainerTest, DequantisedNetworkQuantisesBackTheSame) {
-    FloatNetwork net;
-    init_network(net, 12);
-    for (int i = OUTPUT_WEIGHTS_AT; i < OUTPUT_BIAS_AT; ++i)
-        net.weights[i] *= 8;
-    net.weights[OUTPUT_BIAS_AT] = 0.23f;
-    auto first = std::make_unique<Network>();
-    quantise_network(net, *first);
-    FloatNetwork again;
-    dequantise_network(*first, again);
-    auto second = std::make_unique<Network>();
-    quantise_network(again, *second);
-    EXPECT_EQ(network_file_bytes(*second), network_file_bytes(*first));
-}
-
 // Positions of every phase, with castling rights, en passant and pawns about to promote.
 const char* const SAMPLE_FENS[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -180,6 +163,23 @@ TEST(TrainerTest, QuantisedNetworkScoresAsTheFloatingPointOne) {
         largest = std::max(largest, std::abs(expected));
     }
     EXPECT_GT(largest, 100.0); // the comparison is not between scores near zero
+}
+
+// Training can go on from a network file: its weights, made floating point again, round back to
+// the same file.
+TEST(TrainerTest, DequantisedNetworkQuantisesBackTheSame) {
+    FloatNetwork net;
+    init_network(net, 12);
+    for (int i = OUTPUT_WEIGHTS_AT; i < OUTPUT_BIAS_AT; ++i)
+        net.weights[i] *= OUTPUT_SPREAD;
+    net.weights[OUTPUT_BIAS_AT] = 0.23f;
+    auto first = std::make_unique<Network>();
+    quantise_network(net, *first);
+    FloatNetwork again;
+    dequantise_network(*first, again);
+    auto second = std::make_unique<Network>();
+    quantise_network(again, *second);
+    EXPECT_EQ(network_file_bytes(*second), network_file_bytes(*first));
 }
 
 } // namespace
