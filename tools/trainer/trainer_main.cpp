@@ -41,7 +41,8 @@ constexpr NumberOption NUMBER_OPTIONS[] = {
     {"--step-epochs", 0, 100000, nullptr, &TrainingOptions::step_epochs},
 };
 
-// The command line's paths and the options that are not numbers.
+// What the command line gives besides the training options: the data, the network to start
+// from and the share of the positions held out.
 struct Inputs {
     std::vector<const char*> data;
     const char* start = nullptr; // the network training goes on from, else random weights
