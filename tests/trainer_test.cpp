@@ -144,14 +144,19 @@ const char* const SAMPLE_FENS[] = {
 constexpr double QUANTISED_TOLERANCE_CP = 8;
 constexpr float OUTPUT_SPREAD = 8;
 
-TEST(TrainerTest, QuantisedNetworkScoresAsTheFloatingPointOne) {
+// Random weights with output weights as large as a trained network's, so that the scores span
+// hundreds of centipawns.
+FloatNetwork spread_network(std::uint64_t seed, float output_bias) {
     FloatNetwork net;
-    init_network(net, 5);
-    // Output weights as large as a trained network's, so that the scores span hundreds of
-    // centipawns.
+    init_network(net, seed);
     for (int i = OUTPUT_WEIGHTS_AT; i < OUTPUT_BIAS_AT; ++i)
         net.weights[i] *= OUTPUT_SPREAD;
-    net.weights[OUTPUT_BIAS_AT] = 0.1f;
+    net.weights[OUTPUT_BIAS_AT] = output_bias;
+    return net;
+}
+
+TEST(TrainerTest, QuantisedNetworkScoresAsTheFloatingPointOne) {
+    const FloatNetwork net = spread_network(5, 0.1f);
     auto quantised = std::make_unique<Network>();
     quantise_network(net, *quantised);
     double largest = 0;
@@ -168,11 +173,7 @@ TEST(TrainerTest, QuantisedNetworkScoresAsTheFloatingPointOne) {
 // Training can go on from a network file: its weights, made floating point again, round back to
 // the same file.
 TEST(TrainerTest, DequantisedNetworkQuantisesBackTheSame) {
-    FloatNetwork net;
-    init_network(net, 12);
-    for (int i = OUTPUT_WEIGHTS_AT; i < OUTPUT_BIAS_AT; ++i)
-        net.weights[i] *= OUTPUT_SPREAD;
-    net.weights[OUTPUT_BIAS_AT] = 0.23f;
+    const FloatNetwork net = spread_network(12, 0.23f);
     auto first = std::make_unique<Network>();
     quantise_network(net, *first);
     FloatNetwork again;
