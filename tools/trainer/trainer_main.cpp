@@ -119,8 +119,10 @@ int main(int argc, char** argv) {
         init_network(net, options.seed);
     } else {
         auto start = std::make_unique<Network>();
-        if (read_network(inputs.start, *start) != NetworkRead::READ) {
-            std::fprintf(stderr, "tarvik_trainer: cannot read the network %s\n", inputs.start);
+        const NetworkRead read = read_network(inputs.start, *start);
+        if (read != NetworkRead::READ) {
+            std::fprintf(stderr, "tarvik_trainer: %s: %s\n", inputs.start,
+                         network_read_problem(read));
             return 1;
         }
         dequantise_network(*start, net);
