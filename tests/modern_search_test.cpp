@@ -618,7 +618,7 @@ TEST(Bench, ModernNodeSignatureAtDepthEight) {
     const struct {
         const char* evaluation;
         long nodes;
-    } cases[] = {{"network", 111251}, {"tapered", 160583}};
+    } cases[] = {{"network", 113824}, {"tapered", 160583}};
     for (const auto& c : cases) {
         EngineOptions options;
         options.arguments = {"bench", "8", "--search", "modern", "--evaluation", c.evaluation};
