@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <tuple>
@@ -251,7 +252,7 @@ TEST(TimeManager, PlansWithinTheClock) {
     EXPECT_EQ(plan_time(ClockState{}).hard_seconds, NO_TIME_LIMIT_SECONDS);
 }
 
-TEST(TimeManager, SoftLimitGrowsWhileTheBestMoveChanges) {
+TEST(TimeManager, SoftLimitFollowsTheBestMovesStabilityEffortAndScore) {
     SearchLimits limits;
     limits.allotment_seconds = 1.0;
     limits.hard_seconds = 3.0;
@@ -261,12 +262,37 @@ TEST(TimeManager, SoftLimitGrowsWhileTheBestMoveChanges) {
     EXPECT_TRUE(soft_limit_passed(tm, 101.0));
     EXPECT_FALSE(hard_limit_passed(tm, 102.9));
     EXPECT_TRUE(hard_limit_passed(tm, 103.0));
-    note_iteration(tm, true);
-    note_iteration(tm, true);
-    EXPECT_FALSE(soft_limit_passed(tm, 101.2)) << "an unsettled best move earns more time";
-    for (int i = 0; i < 6; ++i)
-        note_iteration(tm, false);
-    EXPECT_TRUE(soft_limit_passed(tm, 100.9)) << "a settled one stops a little early";
+
+    // The soft limit after a run of iterations, each with its best move's change, node share
+    // and score.
+    struct Iteration {
+        bool changed;
+        double share;
+        int score;
+    };
+    auto scale_after = [&](std::initializer_list<Iteration> iterations) {
+        start_time(tm, limits, 0.0);
+        for (const Iteration& i : iterations)
+            note_iteration(tm, i.changed, i.share, i.score);
+        return tm.soft_scale;
+    };
+    const double settled = scale_after({{false, 0.9, 20}, {false, 0.9, 20}, {false, 0.9, 20}});
+    EXPECT_LT(settled, 1.0) << "a settled best move stops a little early";
+    EXPECT_GT(scale_after({{false, 0.9, 20}, {true, 0.9, 20}, {true, 0.9, 20}}), settled)
+        << "an unsettled best move earns more time";
+    EXPECT_GT(scale_after({{false, 0.9, 20}, {false, 0.9, 20}, {false, 0.3, 20}}), settled)
+        << "rivals that take most of the nodes earn more time";
+    EXPECT_LT(scale_after({{false, 0.9, 20}, {false, 0.9, 20}, {false, 0.98, 20}}), settled)
+        << "rivals refuted at once leave time for later";
+    const double fallen = scale_after({{false, 0.9, 20}, {false, 0.9, 20}, {false, 0.9, -20}});
+    EXPECT_GT(fallen, settled) << "a falling score earns more time";
+    const double collapsed = scale_after({{false, 0.9, 20}, {false, 0.9, 20}, {false, 0.9, -400}});
+    EXPECT_GT(collapsed, fallen);
+    EXPECT_DOUBLE_EQ(scale_after({{false, 0.9, 20}, {false, 0.9, 20}, {false, 0.9, -900}}),
+                     collapsed)
+        << "a fall counts up to a bound";
+    EXPECT_DOUBLE_EQ(scale_after({{false, 0.9, 20}, {false, 0.9, 20}, {false, 0.9, 300}}), settled)
+        << "a rising score changes nothing";
 }
 
 // --- Searches ---

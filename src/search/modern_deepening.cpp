@@ -279,7 +279,9 @@ SearchResult search_position(SearchThread& t, TranspositionTable& table, const S
         result.ending = result.score == MATE_SCORE - 2 ? RootEnding::MATES_NEXT : RootEnding::NONE;
         if (hooks.on_iteration != nullptr)
             hooks.on_iteration(make_report(t, depth, result.score, limits.lines > 1 ? 1 : 0));
-        note_iteration(t.time, changed);
+        const long long pass_nodes = std::max(t.nodes - t.root_pass_nodes, 1LL);
+        note_iteration(t.time, changed, static_cast<double>(t.root_best_nodes) / pass_nodes,
+                       result.score);
         if (limits.lines > 1 && !rank_root_moves(t, depth, drawn, result)) {
             abandoned(t, result);
             break;

@@ -232,6 +232,8 @@ int search_node(SearchThread& t, int alpha, int beta, int depth, bool cut_node) 
     const bool root = t.pos.ply == 1;
     const bool pv_node = beta - alpha > 1;
     t.pv_length[t.pos.ply] = t.pos.ply;
+    if (root)
+        t.root_pass_nodes = t.nodes;
 
     // Step 1: the horizon hands over to quiescence.
     // Checks extend within twice the iteration's depth: on a crowded board nearly every move
@@ -416,6 +418,7 @@ int search_node(SearchThread& t, int alpha, int beta, int depth, bool cut_node) 
         if (in_check_now && !may_answer_check(t.pos, *move, answers))
             continue;
         const int history = quiet ? t.history[t.pos.side_to_move][move->from][move->to] : 0;
+        const long long nodes_before = t.nodes;
         if (!make_line_move(t, *move, in_check_now))
             continue;
         ++legal;
@@ -467,6 +470,7 @@ int search_node(SearchThread& t, int alpha, int beta, int depth, bool cut_node) 
                 if (root) {
                     t.root_best = *move;
                     t.root_best_score = score;
+                    t.root_best_nodes = t.nodes - nodes_before;
                 }
                 if (score >= beta) {
                     reward_cut(t, *move, tried, depth);

@@ -74,7 +74,9 @@ struct SearchThread {
     bool stopped = false;
     Move root_best{}; // best root move of the running iteration, NO_MOVE until one is found
     int root_best_score = 0;
-    int double_extensions = 0; // moves of the line searched that were extended by two plies
+    long long root_pass_nodes = 0; // `nodes` when the root's latest search began
+    long long root_best_nodes = 0; // of that search's nodes, those root_best took
+    int double_extensions = 0;     // moves of the line searched that were extended by two plies
     // Root moves left out: first the root_kept_out the limits do not search, then those already
     // ranked while the iteration ranks the next best one.
     Move root_excluded[MAX_MOVES];

@@ -21,6 +21,14 @@ constexpr double CHANGE_SCALE = 0.4; // soft limit growth per recent best-move c
 constexpr double CHANGE_DECAY = 0.5; // how much of the count carries to the next iteration
 constexpr double MAX_SOFT_SCALE = 2.5;
 constexpr double STABLE_SCALE = 0.8; // soft limit share for a best move that stays
+// The soft limit scales by NODE_SHARE_BASE + NODE_SHARE_WEIGHT * (share of the nodes the other
+// root moves took): a best move whose rivals are refuted at once needs less time.
+constexpr double NODE_SHARE_BASE = 0.75;
+constexpr double NODE_SHARE_WEIGHT = 2.0;
+// A score this many centipawns below the last iteration's, or more, scales the soft limit by
+// 1 + SCORE_DROP_GAIN; a smaller fall by as much less.
+constexpr int SCORE_DROP_CAP = 60;
+constexpr double SCORE_DROP_GAIN = 0.5;
 
 double seconds(long long ms) {
     return static_cast<double>(std::max(ms, MIN_THINK_MS)) / MS_PER_SECOND;
@@ -64,9 +72,16 @@ void start_time(TimeManager& tm, const SearchLimits& limits, double now) {
     tm.hard_seconds = limits.hard_seconds;
 }
 
-void note_iteration(TimeManager& tm, bool best_changed) {
+void note_iteration(TimeManager& tm, bool best_changed, double best_node_share, int score) {
     tm.best_move_changes = tm.best_move_changes * CHANGE_DECAY + (best_changed ? 1 : 0);
-    tm.soft_scale = std::min(MAX_SOFT_SCALE, STABLE_SCALE + CHANGE_SCALE * tm.best_move_changes);
+    const double stability =
+        std::min(MAX_SOFT_SCALE, STABLE_SCALE + CHANGE_SCALE * tm.best_move_changes);
+    const double effort = NODE_SHARE_BASE + NODE_SHARE_WEIGHT * (1.0 - best_node_share);
+    const int drop = tm.scored ? std::clamp(tm.last_score - score, 0, SCORE_DROP_CAP) : 0;
+    const double falling = 1.0 + SCORE_DROP_GAIN * drop / SCORE_DROP_CAP;
+    tm.soft_scale = stability * effort * falling;
+    tm.last_score = score;
+    tm.scored = true;
 }
 
 bool soft_limit_passed(const TimeManager& tm, double now) {
