@@ -276,23 +276,23 @@ TEST(TimeManager, SoftLimitFollowsTheBestMovesStabilityEffortAndScore) {
             note_iteration(tm, i.changed, i.share, i.score);
         return tm.soft_scale;
     };
-    const double settled = scale_after({{false, 0.9, 20}, {false, 0.9, 20}, {false, 0.9, 20}});
+    const Iteration steady{false, 0.9, 20};
+    // Two steady iterations, then `last`.
+    auto scale_then = [&](Iteration last) { return scale_after({steady, steady, last}); };
+    const double settled = scale_then(steady);
     EXPECT_LT(settled, 1.0) << "a settled best move stops a little early";
-    EXPECT_GT(scale_after({{false, 0.9, 20}, {true, 0.9, 20}, {true, 0.9, 20}}), settled)
+    EXPECT_GT(scale_after({steady, {true, 0.9, 20}, {true, 0.9, 20}}), settled)
         << "an unsettled best move earns more time";
-    EXPECT_GT(scale_after({{false, 0.9, 20}, {false, 0.9, 20}, {false, 0.3, 20}}), settled)
+    EXPECT_GT(scale_then({false, 0.3, 20}), settled)
         << "rivals that take most of the nodes earn more time";
-    EXPECT_LT(scale_after({{false, 0.9, 20}, {false, 0.9, 20}, {false, 0.98, 20}}), settled)
+    EXPECT_LT(scale_then({false, 0.98, 20}), settled)
         << "rivals refuted at once leave time for later";
-    const double fallen = scale_after({{false, 0.9, 20}, {false, 0.9, 20}, {false, 0.9, -20}});
+    const double fallen = scale_then({false, 0.9, -20});
     EXPECT_GT(fallen, settled) << "a falling score earns more time";
-    const double collapsed = scale_after({{false, 0.9, 20}, {false, 0.9, 20}, {false, 0.9, -400}});
+    const double collapsed = scale_then({false, 0.9, -400});
     EXPECT_GT(collapsed, fallen);
-    EXPECT_DOUBLE_EQ(scale_after({{false, 0.9, 20}, {false, 0.9, 20}, {false, 0.9, -900}}),
-                     collapsed)
-        << "a fall counts up to a bound";
-    EXPECT_DOUBLE_EQ(scale_after({{false, 0.9, 20}, {false, 0.9, 20}, {false, 0.9, 300}}), settled)
-        << "a rising score changes nothing";
+    EXPECT_DOUBLE_EQ(scale_then({false, 0.9, -900}), collapsed) << "a fall counts up to a bound";
+    EXPECT_DOUBLE_EQ(scale_then({false, 0.9, 300}), settled) << "a rising score changes nothing";
 }
 
 // --- Searches ---
